@@ -1,0 +1,109 @@
+#pragma once
+// The main window: current subscriber with its navigator, the date and hour
+// range of a poll, archive kinds, commands, menus, the grid of the last
+// poll, status text and progress gauge. It also holds the connection state
+// of the current subscriber that the poll and the modem dialogue share.
+
+#include <QMainWindow>
+#include <QString>
+
+namespace Ui {
+class MainForm;
+}
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QToolButton;
+class QStandardItemModel;
+
+// One column of the poll grid: field, title, width.
+struct GridColumn {
+    QString field;
+    QString title;
+    int width;
+};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *owner = nullptr);
+    ~TMainForm() override;
+
+    // Connection and meter state of the current subscriber.
+    bool modem = false;
+    bool firstActivation = false;
+    bool async = false; // the port is held open by a running handler
+    QString port;
+    bool kc = false;
+    bool nabor = false;
+    int nomer = 0;
+    int nomerks = 0;
+    QString telephone;
+    QString zavnom;
+    int TP = 0;
+    int TV = 0;
+    int variant = 0;
+    QString heatUnit;
+
+    // Controls other parts use as shared state.
+    QLabel *Label1;
+    QProgressBar *CGauge1;
+    QCheckBox *CheckBox1;
+    QCheckBox *CheckBox2;
+    QCheckBox *CheckBox3;
+    QCheckBox *CheckBox4;
+    QDateEdit *DateTimePicker1;
+    QDateEdit *DateTimePicker2;
+    QSpinBox *CSpinEdit1;
+    QSpinBox *CSpinEdit2;
+    QTableView *DBGrid4;
+    QPushButton *Button1;
+    QPushButton *Button2;
+    QPushButton *Button3;
+    QPushButton *Button4;
+    QPushButton *Button5;
+    QToolButton *SpeedButton1;
+    QToolButton *SpeedButton2;
+
+    // The reading mode "Устройства сбора информации" is chosen.
+    bool collectorMode() const;
+
+    // The grid's design columns, in order.
+    static QList<GridColumn> designColumns();
+    // Shows rows (field -> value) in the grid under the given columns.
+    void showGridRows(const QList<GridColumn> &columns, const QList<QVariantMap> &rows);
+    QStandardItemModel *gridModel() const { return m_gridModel; }
+
+    // Handlers.
+    void FormActivate();
+    void N4Click();
+    void N11Click();
+    // True when the window may close.
+    bool FormClose();
+    void N15Click();
+
+    // Binds the navigator and the name/address labels to the cursor.
+    void bindSubscriberCursor();
+    // Hides or shows the subscriber labels and navigator by the row count.
+    void showSubscriberPanel();
+
+    Ui::MainForm *ui() const { return m_ui; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void initActionsConnections();
+    void updateSubscriberLabels();
+
+    Ui::MainForm *m_ui;
+    QStandardItemModel *m_gridModel;
+};
+
+extern TMainForm *MainForm;

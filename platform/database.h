@@ -1,0 +1,114 @@
+#pragma once
+// The database: one embedded SQLite file in the data folder holds every
+// table of the program (it replaces the original alias "KERBO52" and its
+// dBase files). Table and column names are those of the original tables.
+//
+// Contract:
+// - Every value reaches SQL as a bound parameter; statements carry '?'.
+// - A per-meter table name is only built from a validated factory number
+//   (exactly 8 letters or digits) and always quoted.
+// - Dates are bound as QDate and stored as ISO text (yyyy-MM-dd), so that
+//   `between` and `order by tdate` order correctly.
+// - Failures throw DbError carrying the driver's message; each caller says
+//   what it reports to the operator.
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <stdexcept>
+
+namespace db {
+
+enum class ColumnType { Text, Logical, Int16, Int32, Float, Date };
+
+struct Column {
+    QString name;
+    ColumnType type;
+    int size = 0; // characters of a text column
+};
+using TableDef = QList<Column>;
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &what) : std::runtime_error(what.toStdString()), m_text(what) {}
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// True for exactly 8 ASCII letters or digits: the only factory numbers that
+// may become part of a table or file name.
+bool isValidFactoryNumber(const QString &zavnom);
+// "rk"+zavnom and "S"+zavnom; throw DbError for an invalid number.
+QString archiveTableName(const QString &zavnom);
+QString integralTableName(const QString &zavnom);
+// A quoted identifier for SQL text.
+QString quoted(const QString &identifier);
+
+class Database {
+public:
+    // Opens (or creates) the database file; `file` may be ":memory:".
+    // Throws DbError when it cannot be opened.
+    static void open(const QString &file);
+    static void close();
+    static bool isOpen();
+    static QSqlDatabase handle();
+
+    static bool tableExists(const QString &table);
+    static void createTable(const QString &table, const TableDef &def);
+    // Creates the table when no table of that name exists; true when it was
+    // created. An existing table keeps its layout.
+    static bool createIfMissing(const QString &table, const TableDef &def);
+    static void dropTable(const QString &table);
+    // Column names of an existing table, in order.
+    static QStringList columns(const QString &table);
+    // Declared SQL type of each column (for checks of the layout).
+    static QString sqlType(const Column &c);
+
+    // Runs a statement with bound values; returns the active query.
+    static QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // First column of the first row, or nothing.
+    static std::optional<QVariant> scalar(const QString &sql, const QVariantList &values = {});
+
+    // Transactions: commit() and rollback() end the one begun.
+    static void begin();
+    static void commit();
+    static void rollback();
+};
+
+// Rolls back unless committed: one statement set in one transaction.
+class Transaction {
+public:
+    Transaction() { Database::begin(); }
+    ~Transaction()
+    {
+        if (!m_done)
+            Database::rollback();
+    }
+    void commit()
+    {
+        Database::commit();
+        m_done = true;
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    bool m_done = false;
+};
+
+// Reads a column of a result the way the original field reads did: null
+// reads as 0, as empty text or as an invalid date.
+QString asText(const QVariant &v);
+double asFloat(const QVariant &v);
+int asInt(const QVariant &v);
+bool asBool(const QVariant &v);
+QDate asDate(const QVariant &v);
+
+} // namespace db

@@ -1,0 +1,49 @@
+#pragma once
+// Program-wide conversion settings: date separator, short date format and
+// decimal separator. The main window sets them on every activation and the
+// poll at its start; the integral readers switch the short date format to
+// day first. Every date/number <-> text conversion of the program goes
+// through here so that all of them follow the format in force.
+//
+// Number formatting follows the original platform: the value is first cut to
+// 15 significant decimal digits, then rounded to the wanted decimals with
+// ties going away from zero (2.675 -> "2.68", -0.125 -> "-0.13").
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+class Formats {
+public:
+    // Short date format in the original notation ("yyyy.mm.dd", "dd.mm.yyyy").
+    static void setShortDateFormat(const QString &format);
+    static QString shortDateFormat();
+    static void setDateSeparator(QChar c);
+    static QChar dateSeparator();
+    static void setDecimalSeparator(QChar c);
+    static QChar decimalSeparator();
+    // The state the main window establishes: '.', "yyyy.mm.dd", '.'.
+    static void resetToProgramDefaults();
+
+    // Date as text in the short date format now in force.
+    static QString dateToText(const QDate &date);
+    // Date and time: short date format, a blank, "hh:mm:ss".
+    static QString dateTimeToText(const QDateTime &dt);
+    // Parses text in the short date format now in force.
+    static std::optional<QDate> textToDate(const QString &text);
+
+    // Fixed-point text with `decimals` digits behind the decimal separator.
+    static QString fixed(double value, int decimals);
+    // The value that fixed() prints, read back: what the original stored
+    // after inlining the formatted text into its SQL.
+    static double fixedValue(double value, int decimals);
+    // Same as fixed() after passing the value through a 32-bit float.
+    static QString fixedSingle(float value, int decimals) { return fixed(double(value), decimals); }
+
+    // Explicit "dd.mm.yyyy", used for dates in the data file and messages.
+    static QString ddmmyyyy(const QDate &date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+
+    // Converts an original-notation date format to Qt's ("mm" -> "MM").
+    static QString toQtDateFormat(const QString &format);
+};

@@ -1,0 +1,28 @@
+#include "testsupport.h"
+
+#include "app/startup.h"
+#include "platform/database.h"
+#include "platform/datafolder.h"
+#include "platform/formats.h"
+
+TempDataFolder::TempDataFolder()
+{
+    qputenv(DataFolder::kEnvVar, m_dir.path().toLocal8Bit());
+    Formats::resetToProgramDefaults();
+    db::Database::open(DataFolder::databaseFile());
+}
+
+TempDataFolder::~TempDataFolder()
+{
+    db::Database::close();
+    qunsetenv(DataFolder::kEnvVar);
+}
+
+void TempDataFolder::reopen()
+{
+    db::Database::close();
+    db::Database::open(DataFolder::databaseFile());
+}
+
+FormsFixture::FormsFixture() { StartUp::createForms(); }
+FormsFixture::~FormsFixture() { StartUp::destroyForms(); }

@@ -1,0 +1,54 @@
+#pragma once
+// Shared test fixtures: a temporary data folder with its own database, and a
+// message sink that records every text and answers from a script.
+
+#include "platform/messages.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVector>
+#include <memory>
+
+// Points the data folder at a fresh temporary folder and opens its database.
+class TempDataFolder {
+public:
+    TempDataFolder();
+    ~TempDataFolder();
+    QString path() const { return m_dir.path(); }
+    // Closes and reopens the database (a second start of the program).
+    void reopen();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+class RecordingMessages final : public MessageSink {
+public:
+    RecordingMessages() { Messages::install(this); }
+    ~RecordingMessages() override { Messages::install(nullptr); }
+
+    void inform(const QString &text) override { texts << text; }
+    bool askYesNo(const QString &text) override { return answer(text); }
+    bool confirm(const QString &text) override { return answer(text); }
+    void endProgram() override { ++endRequests; }
+
+    // Answers for the next questions, in order; No/Cancel when none is left.
+    QVector<bool> answers;
+    QStringList texts;
+    int endRequests = 0;
+
+private:
+    bool answer(const QString &text)
+    {
+        texts << text;
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+};
+
+// Creates MainForm and DataModule1 over the current data folder; destroys
+// them when it goes.
+class FormsFixture {
+public:
+    FormsFixture();
+    ~FormsFixture();
+};

@@ -1,0 +1,50 @@
+#include "platform/formats.h"
+
+#include <QTest>
+
+class tst_Formats : public QObject {
+    Q_OBJECT
+private slots:
+    void fixed_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("float through 4 decimals") << double(1234.56f) << 4 << "1234.5601";
+        QTest::newRow("tie away from zero") << 2.675 << 2 << "2.68";
+        QTest::newRow("negative tie") << -0.125 << 2 << "-0.13";
+        QTest::newRow("half up to integer") << 0.5 << 0 << "1";
+        QTest::newRow("carry") << 9.9996 << 3 << "10.000";
+        QTest::newRow("small") << 0.000123 << 3 << "0.000";
+        QTest::newRow("negative to zero") << -0.0004 << 3 << "0.000";
+        QTest::newRow("zero") << 0.0 << 1 << "0.0";
+        QTest::newRow("one decimal") << double(-12.35f) << 1 << "-12.4";
+        QTest::newRow("large") << 123456789.125 << 2 << "123456789.13";
+        QTest::newRow("no decimals") << 95.0 << 0 << "95";
+    }
+    void fixed()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        Formats::resetToProgramDefaults();
+        QCOMPARE(Formats::fixed(value, decimals), text);
+    }
+
+    void dateFormats()
+    {
+        Formats::resetToProgramDefaults();
+        const QDate d(2024, 3, 7);
+        QCOMPARE(Formats::dateToText(d), QStringLiteral("2024.03.07"));
+        Formats::setShortDateFormat(QStringLiteral("dd.mm.yyyy"));
+        QCOMPARE(Formats::dateToText(d), QStringLiteral("07.03.2024"));
+        QCOMPARE(Formats::textToDate(QStringLiteral("07.03.2024")).value(), d);
+        QVERIFY(!Formats::textToDate(QStringLiteral("2024.03.07")));
+        QCOMPARE(Formats::ddmmyyyy(d), QStringLiteral("07.03.2024"));
+        Formats::resetToProgramDefaults();
+        QCOMPARE(Formats::shortDateFormat(), QStringLiteral("yyyy.mm.dd"));
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_Formats)
+#include "tst_formats.moc"

@@ -55,6 +55,11 @@ void TMainForm::initActionsConnections()
     connect(m_ui->NavPrior, &QToolButton::clicked, this, [] { DataModule1->QueryTable1->prior(); });
     connect(m_ui->NavNext, &QToolButton::clicked, this, [] { DataModule1->QueryTable1->next(); });
     connect(m_ui->NavLast, &QToolButton::clicked, this, [] { DataModule1->QueryTable1->last(); });
+    connectLink();
+    connectPoll();
+    connectCommands();
+    connectModem();
+    connectImport();
 }
 
 QList<GridColumn> TMainForm::designColumns()

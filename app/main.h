@@ -93,6 +93,19 @@ public:
 
     Ui::MainForm *ui() const { return m_ui; }
 
+    // Each area of the main window keeps its handlers in a file of its own
+    // (main_<area>.cpp) and wires them in its connect function.
+
+    // --- meter link and identification (main_link.cpp) ---
+
+    // --- poll (main_poll.cpp) ---
+
+    // --- subscriber commands and windows (main_commands.cpp) ---
+
+    // --- modems (main_modem.cpp) ---
+
+    // --- data-file import (main_import.cpp) ---
+
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -100,6 +113,11 @@ protected:
 
 private:
     void initActionsConnections();
+    void connectLink();
+    void connectPoll();
+    void connectCommands();
+    void connectModem();
+    void connectImport();
     void updateSubscriberLabels();
 
     Ui::MainForm *m_ui;

@@ -1,0 +1,5 @@
+// Main window: subscriber commands and windows.
+
+#include "app/main.h"
+
+void TMainForm::connectCommands() {}

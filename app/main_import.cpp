@@ -1,0 +1,5 @@
+// Main window: data-file import.
+
+#include "app/main.h"
+
+void TMainForm::connectImport() {}

@@ -1,0 +1,5 @@
+// Main window: meter link and identification.
+
+#include "app/main.h"
+
+void TMainForm::connectLink() {}

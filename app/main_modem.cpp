@@ -1,0 +1,5 @@
+// Main window: modems.
+
+#include "app/main.h"
+
+void TMainForm::connectModem() {}

@@ -1,0 +1,5 @@
+// Main window: poll.
+
+#include "app/main.h"
+
+void TMainForm::connectPoll() {}

@@ -1,0 +1,165 @@
+#include "archivestore.h"
+
+#include "platform/formats.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+// Decimals the stored values keep, per statement.
+struct Decimals {
+    int q;  // Q1, Q2, M1, M2
+    int t;  // T1, T2
+    int p1, p2;
+    int qk, v;
+};
+
+struct StoreProfile {
+    bool withQkV;
+    Decimals dailyInsert, dailyUpdate, hourlyInsert;
+};
+
+StoreProfile profileFor(int version, bool withQkV)
+{
+    if (withQkV)
+        return {true, {4, 1, 2, 1, 2, 1}, {3, 1, 2, 2, 2, 1}, {4, 1, 1, 1, 2, 1}};
+    const int q = version >= 20 ? 4 : 2;
+    return {false, {q, 1, 2, 2, 0, 0}, {3, 1, 2, 2, 0, 0}, {q, 1, 2, 2, 0, 0}};
+}
+
+// One row of `atmp`; null columns read as 0 or empty text.
+struct SourceRow {
+    QDate tdate;
+    int thour = 0;
+    double q1 = 0, q2 = 0, m1 = 0, m2 = 0, t1 = 0, t2 = 0, p1 = 0, p2 = 0, qk = 0, v = 0;
+    QString err;
+};
+
+QList<SourceRow> scratchRows(const QString &type, bool withQkV)
+{
+    QSqlQuery q = db::Database::exec(QStringLiteral("select * from atmp where type=? order by rowid"), {type});
+    QList<SourceRow> out;
+    while (q.next()) {
+        SourceRow r;
+        r.tdate = db::asDate(q.value(QStringLiteral("tdate")));
+        r.thour = db::asInt(q.value(QStringLiteral("thour")));
+        r.q1 = db::asFloat(q.value(QStringLiteral("Q1")));
+        r.q2 = db::asFloat(q.value(QStringLiteral("Q2")));
+        r.m1 = db::asFloat(q.value(QStringLiteral("M1")));
+        r.m2 = db::asFloat(q.value(QStringLiteral("M2")));
+        r.t1 = db::asFloat(q.value(QStringLiteral("T1")));
+        r.t2 = db::asFloat(q.value(QStringLiteral("T2")));
+        r.p1 = db::asFloat(q.value(QStringLiteral("P1")));
+        r.p2 = db::asFloat(q.value(QStringLiteral("P2")));
+        r.err = db::asText(q.value(QStringLiteral("err")));
+        if (withQkV) {
+            r.qk = db::asFloat(q.value(QStringLiteral("Qk")));
+            r.v = db::asFloat(q.value(QStringLiteral("V")));
+        }
+        out << r;
+    }
+    return out;
+}
+
+// Each real is held as a 32-bit float on its way into the table and keeps
+// the decimals of its statement.
+QVariant stored(double value, int decimals) { return Formats::fixedValue(double(float(value)), decimals); }
+
+// Columns and values of a whole row, in one order for every statement.
+void rowValues(const SourceRow &r, const Decimals &d, bool withQkV, QStringList &columns, QVariantList &values)
+{
+    columns << "thour" << "Q1" << "M1" << "T1" << "P1" << "Q2" << "M2" << "T2" << "P2" << "err";
+    values << r.thour << stored(r.q1, d.q) << stored(r.m1, d.q) << stored(r.t1, d.t) << stored(r.p1, d.p1)
+           << stored(r.q2, d.q) << stored(r.m2, d.q) << stored(r.t2, d.t) << stored(r.p2, d.p2) << r.err;
+    if (withQkV) {
+        columns << "Qk" << "V";
+        values << stored(r.qk, d.qk) << stored(r.v, d.v);
+    }
+}
+
+void insertRow(const QString &table, const SourceRow &r, const QString &type, const Decimals &d, bool withQkV)
+{
+    QStringList columns{"tdate"};
+    QVariantList values{r.tdate};
+    rowValues(r, d, withQkV, columns, values);
+    columns << "type";
+    values << type;
+    db::Database::exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                           .arg(db::quoted(table), columns.join(','), QStringList(columns.size(), "?").join(',')),
+                       values);
+}
+
+void updateDay(const QString &table, const SourceRow &r, const Decimals &d, bool withQkV)
+{
+    QStringList columns;
+    QVariantList values;
+    rowValues(r, d, withQkV, columns, values);
+    values << r.tdate;
+    db::Database::exec(QStringLiteral("update %1 set %2=? where tdate=? and type='D'")
+                           .arg(db::quoted(table), columns.join("=?,")),
+                       values);
+}
+
+bool differs(double stored, double fresh) { return float(stored) != float(fresh); }
+
+void mergeDaily(const QString &table, const QList<SourceRow> &rows, const StoreProfile &p, MergeHost &host)
+{
+    int done = 0;
+    for (const SourceRow &r : rows) {
+        QSqlQuery q = db::Database::exec(
+            QStringLiteral("select thour,Q1,Q2,M1,M2 from %1 where tdate=? and type='D' order by rowid").arg(db::quoted(table)),
+            {r.tdate});
+        if (!q.next()) {
+            insertRow(table, r, QStringLiteral("D"), p.dailyInsert, p.withQkV);
+        } else if (db::asInt(q.value(0)) != r.thour || differs(db::asFloat(q.value(1)), r.q1) ||
+                   differs(db::asFloat(q.value(2)), r.q2) || differs(db::asFloat(q.value(3)), r.m1) ||
+                   differs(db::asFloat(q.value(4)), r.m2)) {
+            updateDay(table, r, p.dailyUpdate, p.withQkV);
+        }
+        host.setProgress(++done, int(rows.size()));
+    }
+}
+
+void mergeHourly(const QString &table, const QList<SourceRow> &rows, const StoreProfile &p, MergeHost &host)
+{
+    int done = 0;
+    for (const SourceRow &r : rows) {
+        const auto n = db::Database::scalar(
+            QStringLiteral("select count(*) from %1 where tdate=? and type='H' and thour=?").arg(db::quoted(table)),
+            {r.tdate, r.thour});
+        if (!n || n->toInt() == 0)
+            insertRow(table, r, QStringLiteral("H"), p.hourlyInsert, p.withQkV);
+        host.setProgress(++done, int(rows.size()));
+    }
+}
+
+void merge(const QString &table, const StoreProfile &p, MergeHost &host)
+{
+    if (p.withQkV) {
+        const QStringList columns = db::Database::columns(table);
+        if (!columns.contains(QStringLiteral("Qk"), Qt::CaseInsensitive) ||
+            !columns.contains(QStringLiteral("V"), Qt::CaseInsensitive))
+            throw ArchiveLayoutError(QStringLiteral("Таблица архива ") + table +
+                                     QStringLiteral(" создана для счётчика версии ниже 3.0 (нет столбцов Qk и V): "
+                                                    "данные опроса в неё не записаны"));
+    }
+    db::Transaction tx;
+    const QList<SourceRow> daily = scratchRows(QStringLiteral("D"), p.withQkV);
+    host.showStatus(QStringLiteral("Идёт запись суточных данных"));
+    host.setProgress(0, int(daily.size()));
+    mergeDaily(table, daily, p, host);
+    const QList<SourceRow> hourly = scratchRows(QStringLiteral("H"), p.withQkV);
+    if (!hourly.isEmpty()) {
+        host.showStatus(QStringLiteral("Идёт запись часовых  данных"));
+        host.setProgress(0, int(hourly.size()));
+        mergeHourly(table, hourly, p, host);
+    }
+    tx.commit();
+    if (!hourly.isEmpty())
+        host.showStatus(QStringLiteral("База данных заполнена"));
+}
+} // namespace
+
+void StoreArchive(const QString &table, int version, MergeHost &host) { merge(table, profileFor(version, false), host); }
+
+void StoreArchiveV3(const QString &table, MergeHost &host) { merge(table, profileFor(30, true), host); }

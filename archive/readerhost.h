@@ -3,14 +3,14 @@
 // the progress gauge, the stop box, the hour range and the event pump. The
 // main window implements it over its controls; tests implement it in memory.
 
+#include "link/exchangehost.h"
+
 #include <QString>
 
-class ReaderHost {
+class ReaderHost : public ExchangeHost {
 public:
-    virtual ~ReaderHost() = default;
     // Shows a status text and lets pending events through.
     virtual void showStatus(const QString &text) = 0;
-    virtual void stepProgress() = 0;
     virtual void resetProgress() = 0;
     // The operator ticked "stop"; clearStop() unticks it.
     virtual bool stopRequested() = 0;
@@ -19,7 +19,6 @@ public:
     // so a change during the reading takes effect.
     virtual int firstHour() = 0;
     virtual int lastHour() = 0;
-    virtual void pump() = 0;
     // A failed and a good exchange (some generations colour the gauge).
     virtual void exchangeFailed() {}
     virtual void exchangeGood() {}

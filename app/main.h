@@ -19,6 +19,8 @@ class QSpinBox;
 class QTableView;
 class QToolButton;
 class QStandardItemModel;
+class PollLine;
+class MeterIdentifier;
 
 // One column of the poll grid: field, title, width.
 struct GridColumn {
@@ -99,6 +101,15 @@ public:
     // --- meter link and identification (main_link.cpp) ---
 
     // --- poll (main_poll.cpp) ---
+    // "Опросить": identification, integral values, archives, data file,
+    // merge into the archive table, the rows in the grid, idle again.
+    void Button1Click();
+    // 1 + the dates from the first to the last picker date, both counted
+    // (the gauge's maximum); 1 when the first date lies after the last.
+    int CountDays() const;
+    // The line and identification of the poll (replaced in tests).
+    PollLine *pollLine = nullptr;
+    MeterIdentifier *meterIdentifier = nullptr;
 
     // --- subscriber commands and windows (main_commands.cpp) ---
 

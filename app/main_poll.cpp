@@ -1,5 +1,270 @@
 // Main window: poll.
 
 #include "app/main.h"
+#include "app/modul.h"
+#include "app/pollservices.h"
+#include "archive/archivestore.h"
+#include "archive/archivev3.h"
+#include "archive/polldatafile.h"
+#include "link/integralv3.h"
+#include "link/meterexchange.h"
+#include "platform/database.h"
+#include "platform/datafolder.h"
+#include "platform/formats.h"
+#include "platform/messages.h"
+#include "platform/pump.h"
 
-void TMainForm::connectPoll() {}
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <cmath>
+
+int DeviceVersion = 0;
+
+namespace {
+// The window's status label, gauge and stop box as the readers and the
+// merge see them.
+class WindowHost final : public ReaderHost, public MergeHost {
+public:
+    explicit WindowHost(TMainForm &w) : m_w(w) {}
+    void showStatus(const QString &text) override
+    {
+        m_w.Label1->setText(text);
+        processPendingEvents();
+    }
+    void stepProgress() override { m_w.CGauge1->setValue(qMin(m_w.CGauge1->value() + 1, m_w.CGauge1->maximum())); }
+    void resetProgress() override { m_w.CGauge1->setValue(0); }
+    void setProgress(int value, int maximum) override
+    {
+        m_w.CGauge1->setMaximum(qMax(maximum, 1));
+        m_w.CGauge1->setValue(value);
+    }
+    bool stopRequested() override { return m_w.CheckBox3->isChecked(); }
+    void clearStop() override { m_w.CheckBox3->setChecked(false); }
+    int firstHour() override { return m_w.CSpinEdit1->value(); }
+    int lastHour() override { return m_w.CSpinEdit2->value(); }
+    void pump() override { processPendingEvents(); }
+    void hourlyDone() override { m_w.DBGrid4->viewport()->update(); }
+
+private:
+    TMainForm &m_w;
+};
+
+// The subscriber of the running poll, read once at its start.
+struct PollSubscriber {
+    QString name, adress;
+};
+
+int roundHalfEven(double v) { return int(std::nearbyint(v)); }
+
+// Gauge maximum and position; the gauge shows at least one step.
+void setGauge(TMainForm &w, int maximum)
+{
+    w.CGauge1->setMaximum(qMax(maximum, 1));
+    w.CGauge1->setValue(0);
+}
+
+// The idle state after every end of a poll.
+void goIdle(TMainForm &w, bool closePort)
+{
+    if (closePort && w.pollLine)
+        w.pollLine->close();
+    w.async = false;
+    w.CGauge1->setValue(0);
+    w.CheckBox3->setChecked(false);
+    w.CheckBox3->hide();
+    w.Button1->setEnabled(true);
+    w.Button3->setEnabled(true);
+    w.Button2->setEnabled(!w.collectorMode());
+    processPendingEvents();
+}
+
+// The meter in the subscriber's row and in the meter table; the message of
+// the failure, if any.
+std::optional<QString> writeMeterRows(TMainForm &w, const PollSubscriber &s, const Identification &id)
+{
+    try {
+        db::Database::exec(QStringLiteral("update abonent set zavnom=?, TR=? where name=? and adress=?"),
+                           {w.zavnom, Formats::dateTimeToText(QDateTime::currentDateTime()), s.name, s.adress});
+    } catch (const db::DbError &) {
+        return QStringLiteral("Ошибка при записи в таблицу для абонентов");
+    }
+    try {
+        DataModule1->ensureShetchik();
+        const QStringList &t = id.texts;
+        const auto n = db::Database::scalar(QStringLiteral("select count(*) from shetchik where zavnom=?"), {w.zavnom});
+        if (n && n->toInt() > 0)
+            db::Database::exec(QStringLiteral("update shetchik set vnar=?, variant=?, nvers=?, TCW=?, flag=?, du1=?, du2=? "
+                                              "where zavnom=?"),
+                               {t.value(3), t.value(1), t.value(0), t.value(4), t.value(5), id.du1, id.du2, w.zavnom});
+        else
+            db::Database::exec(QStringLiteral("insert into shetchik (zavnom,vnar,variant,nvers,TCW,flag,du1,du2) "
+                                              "values (?,?,?,?,?,?,?,?)"),
+                               {w.zavnom, t.value(3), t.value(1), t.value(0), t.value(4), t.value(5), id.du1, id.du2});
+    } catch (const db::DbError &) {
+        return QStringLiteral("Ошибка при записи в таблицу для счётчиков");
+    }
+    return std::nullopt;
+}
+
+// Reads the chosen archives of a generation-3 meter. A stop during the
+// daily reading ends the reading: the hourly one does not start.
+void readArchives(TMainForm &w, WindowHost &host, MeterExchange &link, const Identification &id, const QDate &d1,
+                  const QDate &d2, QStringList &buffer)
+{
+    const ReadingContext context{w.nomer, w.kc, w.TP, w.TV, w.variant};
+    AtmpTable rows;
+    ArchiveReading reading(link, host, rows, context);
+    const bool readable = id.version >= 30;
+    bool stopped = false;
+    if (w.CheckBox1->isChecked()) {
+        buffer << QStringLiteral("sut. archiv");
+        if (readable)
+            stopped = reading.read(DailyFormatV3(), QStringLiteral("D"), d1, d2, buffer) == ReadOutcome::Stopped;
+    }
+    if (w.CheckBox2->isChecked()) {
+        // The section stays in the file's layout even when a stop skips it.
+        buffer << QStringLiteral("chas. archiv");
+        setGauge(w, w.CSpinEdit2->value() * w.CountDays());
+        if (readable && !stopped)
+            reading.read(HourlyFormatV3(), QStringLiteral("H"), d1, d2, buffer);
+    }
+}
+
+void mergeArchive(TMainForm &w, WindowHost &host, int version)
+{
+    try {
+        const QString table = db::archiveTableName(w.zavnom);
+        if (version >= 30)
+            StoreArchiveV3(table, host);
+    } catch (const ArchiveLayoutError &e) {
+        Messages::inform(e.text());
+    } catch (const db::DbError &) {
+        Messages::inform(QStringLiteral("исключение при записи в базу данных \n версия теплосчётчика ") +
+                         Formats::fixed(version * 0.1, 1));
+    }
+}
+} // namespace
+
+void TMainForm::connectPoll()
+{
+    connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
+}
+
+int TMainForm::CountDays() const
+{
+    int n = 1;
+    for (QDate a = DateTimePicker1->date(); a <= DateTimePicker2->date(); a = a.addDays(1))
+        ++n;
+    return n;
+}
+
+void TMainForm::Button1Click()
+{
+    Formats::resetToProgramDefaults();
+    bool haveSubscribers = false;
+    try {
+        haveSubscribers = db::Database::tableExists(QString::fromLatin1(TDataModule1::kAbonent));
+    } catch (const db::DbError &) {
+    }
+    if (!haveSubscribers) {
+        Messages::inform(QStringLiteral("Не создана база данных абонентов"));
+        return;
+    }
+    const QDate d1 = DateTimePicker1->date(), d2 = DateTimePicker2->date();
+    SubscriberCursor *cursor = DataModule1->QueryTable1;
+    if (cursor->isEmpty()) {
+        Messages::inform(QStringLiteral("Нет абонентов в базе данных"));
+        return;
+    }
+    TP = 0;
+    TV = 0;
+    zavnom = cursor->asText(QStringLiteral("zavnom"));
+    kc = cursor->asBool(QStringLiteral("kc"));
+    nomer = cursor->asInt(QStringLiteral("nomer"));
+    nomerks = cursor->asInt(QStringLiteral("nomerks"));
+    modem = cursor->asBool(QStringLiteral("modem"));
+    port = cursor->asText(QStringLiteral("port"));
+    const PollSubscriber subscriber{cursor->asText(QStringLiteral("name")), cursor->asText(QStringLiteral("adress"))};
+    if (!cursor->value(QStringLiteral("TP")).isNull()) {
+        TP = roundHalfEven(cursor->asFloat(QStringLiteral("TP")));
+        if (!cursor->value(QStringLiteral("TV")).isNull())
+            TV = roundHalfEven(cursor->asFloat(QStringLiteral("TV")));
+    }
+    if (collectorMode())
+        kc = true;
+    if (modem && !CheckBox4->isChecked()) {
+        Messages::inform(QStringLiteral("Модемы не соеденены"));
+        return;
+    }
+    if (d1 > d2) {
+        Messages::inform(QStringLiteral("Неправильно выбраны даты"));
+        return;
+    }
+    if (!CheckBox1->isChecked() && !CheckBox2->isChecked()) {
+        Messages::inform(QStringLiteral("Укажите  какие архивы надо прочитать"));
+        return;
+    }
+    const bool direct = !modem;
+    if (!pollLine || (direct && !pollLine->open(port))) {
+        Messages::inform(QStringLiteral("Ошибка в иницилизации порта"));
+        return;
+    }
+    async = true;
+
+    CheckBox3->show();
+    Button1->setEnabled(false);
+    Button2->setEnabled(false);
+    Button3->setEnabled(false);
+    // Whatever ends the poll, the window goes idle and a port the poll
+    // opened is closed again.
+    try {
+        MeterExchange &link = pollLine->exchange();
+        if (!collectorMode() && kc)
+            link.SelectControllerChannel(nomerks);
+        setGauge(*this, 8);
+        const std::optional<Identification> id = meterIdentifier ? meterIdentifier->identify(*this, link) : std::nullopt;
+        if (!id) {
+            goIdle(*this, direct);
+            return;
+        }
+        CGauge1->setValue(0);
+        DeviceVersion = id->version;
+        WindowHost host(*this);
+        if (id->version >= 30) {
+            try {
+                ReadIntegralValuesV3(link, host, {zavnom, nomer, kc, id->version, id->texts.value(3)});
+            } catch (const std::exception &) {
+                // The integral values are not needed for the rest of the poll.
+            }
+        }
+        QStringList buffer = dataFileHeaderLines({subscriber.name, subscriber.adress, id->texts.value(2),
+                                                  id->texts.value(3), id->texts.value(1), nomer, id->texts.value(0),
+                                                  id->texts.value(4), id->texts.value(5)});
+        if (const auto failure = writeMeterRows(*this, subscriber, *id)) {
+            Messages::inform(*failure);
+            goIdle(*this, direct);
+            return;
+        }
+        AtmpTable::prepare(id->version);
+        DataModule1->ensureArchive(zavnom, id->version);
+
+        setGauge(*this, CountDays());
+        readArchives(*this, host, link, *id, d1, d2, buffer);
+
+        if (!savePollDataFile(buffer, zavnom))
+            Messages::inform(QStringLiteral("Создайте директорию ") + DataFolder::path() + QLatin1Char('/'));
+        mergeArchive(*this, host, id->version);
+
+        showGridRows(designColumns(), AtmpTable::rows());
+        AtmpTable::drop();
+        Label1->setText(QString());
+    } catch (const std::exception &e) {
+        Messages::inform(QStringLiteral("Поймано исключение: ") + QString::fromUtf8(e.what()));
+    }
+    goIdle(*this, direct);
+}

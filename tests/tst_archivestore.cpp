@@ -3,9 +3,9 @@
 #include "app/modul.h"
 #include "archive/archiverow.h"
 #include "archive/archivestore.h"
+#include "sqlrows.h"
 #include "testsupport.h"
 
-#include <QSqlRecord>
 #include <QTest>
 
 namespace {
@@ -52,15 +52,7 @@ ArchiveRow hour(const QDate &d, int h, double m1)
 
 QList<QVariantMap> stored(const QString &where = QStringLiteral("1=1"))
 {
-    QList<QVariantMap> out;
-    QSqlQuery q = db::Database::exec("select * from " + db::quoted(kTable) + " where " + where + " order by rowid");
-    while (q.next()) {
-        QVariantMap row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row.insert(q.record().fieldName(i), q.value(i));
-        out << row;
-    }
-    return out;
+    return selectRows("select * from " + db::quoted(kTable) + " where " + where + " order by rowid");
 }
 
 void fillScratch(int version, const QList<ArchiveRow> &rows)

@@ -4,6 +4,7 @@
 #include "link/integralv3.h"
 #include "platform/database.h"
 #include "platform/formats.h"
+#include "pollscenario.h"
 #include "testsupport.h"
 #include "tools/meterimage_gen3.h"
 
@@ -19,19 +20,7 @@ public:
 
 const QString kTable = QStringLiteral("S12345678");
 
-IntegralsV3 scenario()
-{
-    IntegralsV3 v;
-    v.M1 = 1234.5f;
-    v.Q1 = 456.25f;
-    v.M2 = 1200.75f;
-    v.Q2 = 300.5f;
-    v.V = 100.0f;
-    v.date = QDate(2023, 5, 17);
-    v.millionsM1 = 3;
-    v.millionsM2 = 1;
-    return v;
-}
+IntegralsV3 scenario() { return pollscenario::integrals(); }
 
 IntegralRequest request(int version) { return {"12345678", 5, false, version, "012345"}; }
 

@@ -216,6 +216,19 @@ private slots:
         QVERIFY(!QFile::exists(rig.dataFile()));
     }
 
+    // An unexpected failure part-way (here the scratch table cannot be
+    // made) is shown and the window still goes idle with the port closed.
+    void failurePartWay()
+    {
+        PollRig rig;
+        db::Database::exec("create view atmp as select 1 as x");
+        MainForm->Button1->click();
+        QCOMPARE(rig.messages.texts.size(), 1);
+        QVERIFY(rig.messages.texts[0].startsWith("Поймано исключение: "));
+        QVERIFY(MainForm->FormClose());
+        rig.verifyIdle(1);
+    }
+
     // Stop during the daily reading: the hourly reading does not start; the
     // days read so far are stored and written to the file.
     void stopDuringDailyReading()

@@ -4,7 +4,7 @@
 #include "app/modul.h"
 #include "app/pollservices.h"
 #include "archive/archivestore.h"
-#include "archive/archivev3.h"
+#include "archive/archivereaders.h"
 #include "archive/polldatafile.h"
 #include "link/integralv3.h"
 #include "link/meterexchange.h"
@@ -111,27 +111,28 @@ std::optional<QString> writeMeterRows(TMainForm &w, const PollSubscriber &s, con
     return std::nullopt;
 }
 
-// Reads the chosen archives of a generation-3 meter. A stop during the
-// daily reading ends the reading: the hourly one does not start.
+// Reads the chosen archives with the readers of the meter's generation. A
+// stop during the daily reading ends the reading: the hourly one does not
+// start.
 void readArchives(TMainForm &w, WindowHost &host, MeterExchange &link, const Identification &id, const QDate &d1,
                   const QDate &d2, QStringList &buffer)
 {
     const ReadingContext context{w.nomer, w.kc, w.TP, w.TV, w.variant};
+    const ArchiveReaders readers = archiveReadersFor(id.version, id.du1, id.du2);
     AtmpTable rows;
     ArchiveReading reading(link, host, rows, context);
-    const bool readable = id.version >= 30;
     bool stopped = false;
     if (w.CheckBox1->isChecked()) {
         buffer << QStringLiteral("sut. archiv");
-        if (readable)
-            stopped = reading.read(DailyFormatV3(), QStringLiteral("D"), d1, d2, buffer) == ReadOutcome::Stopped;
+        if (readers.daily)
+            stopped = reading.read(*readers.daily, QStringLiteral("D"), d1, d2, buffer) == ReadOutcome::Stopped;
     }
     if (w.CheckBox2->isChecked()) {
         // The section stays in the file's layout even when a stop skips it.
         buffer << QStringLiteral("chas. archiv");
         setGauge(w, w.CSpinEdit2->value() * w.CountDays());
-        if (readable && !stopped)
-            reading.read(HourlyFormatV3(), QStringLiteral("H"), d1, d2, buffer);
+        if (readers.hourly && !stopped)
+            reading.read(*readers.hourly, QStringLiteral("H"), d1, d2, buffer);
     }
 }
 
@@ -141,6 +142,8 @@ void mergeArchive(TMainForm &w, WindowHost &host, int version)
         const QString table = db::archiveTableName(w.zavnom);
         if (version >= 30)
             StoreArchiveV3(table, host);
+        else if (version >= 10)
+            StoreArchive(table, version, host);
     } catch (const ArchiveLayoutError &e) {
         Messages::inform(e.text());
     } catch (const db::DbError &) {

@@ -1,0 +1,57 @@
+// The test meter for trying the program by hand: serves a scenario file on
+// a pseudo-terminal and prints the device to give the program as its port.
+//
+//   testmeter scenario.txt
+//   Serving on /dev/pts/7 (Ctrl+C to stop)
+
+#include "tools/meterscenario.h"
+#include "tools/testmeter.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        err << "usage: testmeter <scenario file>\n";
+        return 2;
+    }
+    QString why;
+    const auto scenario = MeterScenario::fromFile(args[1], &why);
+    if (!scenario) {
+        err << args[1] << ": " << why << "\n";
+        return 1;
+    }
+    TestMeter meter;
+    scenario->applyTo(meter);
+    if (!meter.start(&why)) {
+        err << "cannot open a pseudo-terminal: " << why << "\n";
+        return 1;
+    }
+    out << "Serving on " << meter.slavePath() << " (Ctrl+C to stop)\n";
+    out.flush();
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    int shown = 0;
+    while (!g_stop) {
+        usleep(100 * 1000);
+        const QStringList heard = meter.requests();
+        for (; shown < heard.size(); ++shown)
+            out << "request \"" << heard[shown] << "\"\n";
+        out.flush();
+    }
+    meter.stop();
+    return 0;
+}

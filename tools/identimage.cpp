@@ -7,7 +7,9 @@ void writeIdentRegisters(MeterMemory &memory, const IdentImage &image)
     memory.setRegisterHex(QLatin1Char('K'), 0x0D,
                           QStringLiteral("%1").arg(image.tcw, 2, 16, QLatin1Char('0')) + QStringLiteral("00000000"));
     memory.writeHex(0x15, image.flagBlock);
-    memory.write(0x40, QByteArray{char(image.du1), char(image.du2)});
+    QByteArray du;
+    du.append(char(image.du1)).append(char(image.du2));
+    memory.write(0x40, du);
     QByteArray serial;
     for (QChar digit : image.serial)
         serial.append(char(QString(digit).toInt(nullptr, 16)));

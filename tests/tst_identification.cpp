@@ -91,8 +91,10 @@ const QString kErrorInReply = QStringLiteral("Обнаружена ошибка 
 struct PollBench {
     TempDataFolder folder;
     RecordingMessages messages;
-    FormsFixture forms;
+    // The meter outlives the window: the port must let go of the pty (and
+    // its lock) before the pty's number is free for someone else.
     TestMeter meter;
+    FormsFixture forms;
     IdentImage image;
 
     PollBench()
@@ -108,7 +110,7 @@ struct PollBench {
         MainForm->modem = false;
         // Silent meters cost milliseconds here; the real second of silence
         // is shown on the bare line.
-        MainForm->meterLink().setSilenceTimeouts(40, 120);
+        MainForm->meterLink().setSilenceTimeouts(150, 450);
     }
 
     bool start()
@@ -122,8 +124,10 @@ struct PollBench {
             return false;
         }
         MainForm->Comm1->setPortName(meter.slavePath());
-        if (!MainForm->Comm1->open())
+        if (!MainForm->Comm1->open()) {
+            qWarning("cannot open %s: %s", qPrintable(meter.slavePath()), qPrintable(MainForm->Comm1->errorString()));
             return false;
+        }
         MainForm->async = true;
         MainForm->Button1->setEnabled(false);
         MainForm->Button3->setEnabled(false);

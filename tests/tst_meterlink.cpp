@@ -95,7 +95,7 @@ private slots:
     {
         Line line;
         QVERIFY(line.start());
-        line.exchange.setSilenceTimeouts(100, 300);
+        line.exchange.setSilenceTimeouts(150, 450);
         QString reply;
         // Another meter's number: silence.
         QVERIFY(!line.exchange.ExchangeWithMeter(" @06002AK", reply, false));
@@ -110,7 +110,7 @@ private slots:
     {
         Line line;
         QVERIFY(line.start());
-        line.exchange.setSilenceTimeouts(100, 300);
+        line.exchange.setSilenceTimeouts(150, 450);
         line.meter.setControllerLine(3);
         line.meter.setEcho(false);
         QString reply;

@@ -3,6 +3,10 @@
 //
 //   testmeter scenario.txt
 //   Serving on /dev/pts/7 (Ctrl+C to stop)
+//
+// The program reaches it through a port name mapped in rk52.ini:
+//   [Ports]
+//   COM1=/dev/pts/7
 
 #include "tools/meterscenario.h"
 #include "tools/testmeter.h"
@@ -44,12 +48,16 @@ int main(int argc, char **argv)
     out.flush();
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    int shown = 0;
+    int shownRequests = 0;
+    int shownSelects = 0;
+    auto show = [&](const QStringList &heard, int &shown, const char *what) {
+        for (; shown < heard.size(); ++shown)
+            out << what << " \"" << heard[shown] << "\"\n";
+    };
     while (!g_stop) {
         usleep(100 * 1000);
-        const QStringList heard = meter.requests();
-        for (; shown < heard.size(); ++shown)
-            out << "request \"" << heard[shown] << "\"\n";
+        show(meter.channelSelects(), shownSelects, "channel select");
+        show(meter.requests(), shownRequests, "request");
         out.flush();
     }
     meter.stop();

@@ -95,8 +95,10 @@ void TMainForm::showGridRows(const QList<GridColumn> &columns, const QList<QVari
         }
         m_gridModel->appendRow(items);
     }
-    for (int c = 0; c < columns.size(); ++c)
+    for (int c = 0; c < columns.size(); ++c) {
         DBGrid4->setColumnWidth(c, columns[c].width);
+        DBGrid4->setColumnHidden(c, !columns[c].visible);
+    }
 }
 
 bool TMainForm::collectorMode() const { return m_ui->N11->isChecked(); }

@@ -4,8 +4,14 @@
 // poll, status text and progress gauge. It also holds the connection state
 // of the current subscriber that the poll and the modem dialogue share.
 
+#include "app/meteridentity.h"
+#include "link/serialmeterexchange.h"
+#include "platform/serialdevice.h"
+
 #include <QMainWindow>
 #include <QString>
+#include <memory>
+#include <optional>
 
 namespace Ui {
 class MainForm;
@@ -22,11 +28,12 @@ class QStandardItemModel;
 class PollLine;
 class MeterIdentifier;
 
-// One column of the poll grid: field, title, width.
+// One column of the poll grid: field, title, width, shown or hidden.
 struct GridColumn {
     QString field;
     QString title;
     int width;
+    bool visible = true;
 };
 
 class TMainForm : public QMainWindow {
@@ -99,6 +106,37 @@ public:
     // (main_<area>.cpp) and wires them in its connect function.
 
     // --- meter link and identification (main_link.cpp) ---
+
+    // The serial port of every meter exchange. Design settings: port
+    // "COM1", 1200 baud, 8 data bits, no parity, two stop bits, DTR on,
+    // RTS off, no flow control.
+    SerialDevice *Comm1 = nullptr;
+    // One transaction with the meter on Comm1; the silence allowed is that
+    // of the running poll's subscriber (`modem`).
+    bool ExchangeWithMeter(const QString &request, QString &reply, bool noEcho);
+    void SelectControllerChannel(int line);
+    SerialMeterExchange &meterLink() { return *m_meterLink; }
+
+    // Identifies the meter of the running poll (subscriber `name` and
+    // `adress`, with nomer, kc and zavnom already taken from its row).
+    // Nothing: the poll has been ended early (see EndPollEarly).
+    std::optional<MeterIdentity> IdentifyMeter(const QString &name, const QString &adress);
+    // Puts the window back to idle after a poll ends early: the port of a
+    // direct line closed, the gauge reset (unless told otherwise), the
+    // buttons enabled and the stop box hidden.
+    void EndPollEarly(bool resetGauge = true);
+
+    // The grid's column settings as the last identification left them;
+    // the poll shows its rows under these.
+    QList<GridColumn> gridColumns;
+    void setGridColumnTitle(const QString &field, const QString &title);
+    void setGridColumnVisible(const QString &field, bool visible);
+
+private:
+    std::unique_ptr<SerialDevice> m_comm1;
+    std::unique_ptr<SerialMeterExchange> m_meterLink;
+
+public:
 
     // --- poll (main_poll.cpp) ---
     // "Опросить": identification, integral values, archives, data file,

@@ -21,6 +21,9 @@ private slots:
         QTest::newRow("1000") << "7A890000" << 1000.0f;
         QTest::newRow("zero exponent") << "7F000000" << 0.0f;
         QTest::newRow("largest word") << "FFFFFFFF" << -std::numeric_limits<float>::max();
+        QTest::newRow("largest positive") << "7FFFFFFF" << std::numeric_limits<float>::max();
+        QTest::newRow("smallest exponent") << "00010000" << std::ldexp(1.0f, -127);
+        QTest::newRow("negative fraction") << "C07F0000" << -0.75f;
     }
     void meterFloat()
     {

@@ -1,0 +1,121 @@
+#pragma once
+// A simulated RK-52 heat calculator on a pseudo-terminal pair.
+//
+// The meter holds the master side and serves requests " @NNAAAAL" from a
+// MeterMemory; the program under test opens slavePath() like any serial
+// port. It answers only its own network number, replies in upper-case hex
+// after the echo of the request (or without echo), and stays silent for
+// unknown registers. The controller's channel select "#xA" is recorded;
+// a meter placed on a controller line answers only while that line is
+// selected. Faults can be injected per reply (optionally for one address
+// only), and characters can be paced as on a line of a given speed
+// (11 bits a character).
+//
+// The meter serves from a thread of its own, so the program's blocking
+// waits on the slave side run against it unchanged. Every setter may be
+// called while it runs.
+
+#include "tools/metermemory.h"
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct MeterFault {
+    enum class Kind {
+        Silence,     // no reply at all
+        ShortReply,  // the last two characters missing
+        ExtraBytes,  // two characters too many
+        GarbledEcho, // echo without its '@' and command letter
+        ShiftedEcho, // two stray characters before the echo, same length
+        LowerCaseHex,
+        Stall, // pauses stallMs after every stallEvery characters
+    };
+    Kind kind = Kind::Silence;
+    int times = -1;    // replies it affects; -1 every one
+    int address = -1;  // only requests for this address; -1 any
+    int stallEvery = 0;
+    int stallMs = 0;
+};
+
+class TestMeter {
+public:
+    TestMeter();
+    ~TestMeter();
+    TestMeter(const TestMeter &) = delete;
+    TestMeter &operator=(const TestMeter &) = delete;
+
+    // Opens the pseudo-terminal pair and starts serving; false with a
+    // reason when the system has no pseudo-terminals to give.
+    bool start(QString *error = nullptr);
+    void stop();
+    QString slavePath() const { return m_slavePath; }
+
+    // The line settings the program's side has set on the pty.
+    struct LineSettings {
+        int baudRate = 0;
+        int dataBits = 0;
+        bool parity = false;
+        bool twoStopBits = false;
+        bool hardwareFlow = false;
+        bool softwareFlow = false;
+    };
+    LineSettings lineSettings() const;
+
+    void setNetworkNumber(int nomer);
+    void setEcho(bool echo);
+    // 0: the meter is on the line directly; 1..13: behind that line of a
+    // communication controller.
+    void setControllerLine(int line);
+    // 0: characters go out at once; else paced at this speed.
+    void setCharacterBaud(int baud);
+    void setMemory(const MeterMemory &memory);
+    // Changes the memory in place while the meter serves.
+    void editMemory(const std::function<void(MeterMemory &)> &edit);
+
+    void addFault(const MeterFault &fault);
+    void clearFaults();
+
+    // What the meter heard: requests as received, channel selects as sent
+    // ("#2A"), and the number of replies it sent.
+    QStringList requests() const;
+    QStringList channelSelects() const;
+    int replyCount() const;
+    void clearLog();
+
+private:
+    void serve();
+    void handleInput(const QByteArray &bytes);
+    void answer(const QString &request);
+    void send(const QByteArray &bytes, const MeterFault *stall);
+    bool sleepUnlessStopped(int ms);
+    template <typename T>
+    void setLocked(T &member, const T &value)
+    {
+        std::lock_guard lock(m_mutex);
+        member = value;
+    }
+
+    int m_master = -1;
+    QString m_slavePath;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+
+    mutable std::mutex m_mutex;
+    MeterMemory m_memory;
+    int m_nomer = 0;
+    bool m_echo = true;
+    int m_controllerLine = 0;
+    int m_selectedLine = 0;
+    int m_baud = 0;
+    QList<MeterFault> m_faults;
+    QStringList m_requests;
+    QStringList m_selects;
+    int m_replies = 0;
+
+    QByteArray m_input; // serving thread only
+};

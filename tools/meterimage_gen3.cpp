@@ -1,6 +1,10 @@
 #include "meterimage_gen3.h"
 
+#include "tools/meterscenario.h"
+
+#include <QHash>
 #include <cmath>
+#include <functional>
 
 namespace {
 constexpr int kDailyBase = 0x1000, kDailyMonth = 0x400;
@@ -103,4 +107,101 @@ void writeIntegralsV3(MeterMemory &memory, const IntegralsV3 &v)
     putLittle(millions, 0, std::uint32_t(v.millionsM1), 2);
     putLittle(millions, 2, std::uint32_t(v.millionsM2), 2);
     memory.write(0xF4, millions);
+}
+
+namespace {
+bool scenarioError(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+// "key value" pairs into fields; false with the reason when a key or a
+// value is not understood.
+bool readPairs(const QStringList &words, const QHash<QString, std::function<bool(const QString &)>> &fields,
+               QString *error)
+{
+    if (words.size() % 2 != 0)
+        return scenarioError(error, QStringLiteral("values come as name and number"));
+    for (int i = 0; i < words.size(); i += 2) {
+        const auto field = fields.constFind(words[i]);
+        if (field == fields.cend())
+            return scenarioError(error, QStringLiteral("unknown value ") + words[i]);
+        if (!(*field)(words[i + 1]))
+            return scenarioError(error, QStringLiteral("bad number for ") + words[i]);
+    }
+    return true;
+}
+
+template <typename T>
+std::function<bool(const QString &)> number(T &target)
+{
+    return [&target](const QString &word) {
+        bool ok = false;
+        const double v = word.toDouble(&ok);
+        if (ok)
+            target = T(v);
+        return ok;
+    };
+}
+
+QHash<QString, std::function<bool(const QString &)>> recordFields(RecordV3 &r)
+{
+    return {
+        {"hour", number(r.hourByte)}, {"Q1", number(r.Q1)}, {"Q2", number(r.Q2)}, {"M1", number(r.M1)},
+        {"M2", number(r.M2)},         {"T1", number(r.T1)}, {"T2", number(r.T2)}, {"P1", number(r.P1)},
+        {"P2", number(r.P2)},         {"Qk", number(r.Qk)}, {"V", number(r.V)},
+        {"err", [&r](const QString &w) {
+             bool ok = false;
+             r.err = w.toUInt(&ok, 16) & 0xFF;
+             return ok;
+         }},
+    };
+}
+
+std::optional<QDate> isoDate(const QString &word)
+{
+    const QDate d = QDate::fromString(word, Qt::ISODate);
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+} // namespace
+
+void registerGen3ScenarioKeywords()
+{
+    MeterScenario::registerKeyword(QStringLiteral("daily3"), [](MeterScenario &s, const QStringList &a, QString *e) {
+        const auto date = a.isEmpty() ? std::nullopt : isoDate(a[0]);
+        RecordV3 r;
+        if (!date)
+            return scenarioError(e, QStringLiteral("a date yyyy-mm-dd expected"));
+        if (!readPairs(a.mid(1), recordFields(r), e))
+            return false;
+        writeDailyV3(s.memory, *date, r);
+        return true;
+    });
+    MeterScenario::registerKeyword(QStringLiteral("hourly3"), [](MeterScenario &s, const QStringList &a, QString *e) {
+        const auto date = a.isEmpty() ? std::nullopt : isoDate(a[0]);
+        const int hour = a.size() > 1 ? a[1].toInt() : 0;
+        RecordV3 r;
+        r.hourByte = hour;
+        if (!date || hour < 1 || hour > 24)
+            return scenarioError(e, QStringLiteral("a date yyyy-mm-dd and an hour 1..24 expected"));
+        if (!readPairs(a.mid(2), recordFields(r), e))
+            return false;
+        writeHourlyV3(s.memory, *date, hour, r);
+        return true;
+    });
+    MeterScenario::registerKeyword(QStringLiteral("integrals3"), [](MeterScenario &s, const QStringList &a, QString *e) {
+        IntegralsV3 v;
+        v.date = a.isEmpty() ? QDate() : isoDate(a[0]).value_or(QDate());
+        if (!v.date.isValid())
+            return scenarioError(e, QStringLiteral("a date yyyy-mm-dd expected"));
+        if (!readPairs(a.mid(1),
+                       {{"M1", number(v.M1)}, {"Q1", number(v.Q1)}, {"M2", number(v.M2)}, {"Q2", number(v.Q2)},
+                        {"V", number(v.V)}, {"millions1", number(v.millionsM1)}, {"millions2", number(v.millionsM2)}},
+                       e))
+            return false;
+        writeIntegralsV3(s.memory, v);
+        return true;
+    });
 }

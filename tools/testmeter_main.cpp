@@ -8,6 +8,7 @@
 //   [Ports]
 //   COM1=/dev/pts/7
 
+#include "tools/meterimage_gen3.h"
 #include "tools/meterscenario.h"
 #include "tools/testmeter.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
         err << "usage: testmeter <scenario file>\n";
         return 2;
     }
+    registerGen3ScenarioKeywords();
     QString why;
     const auto scenario = MeterScenario::fromFile(args[1], &why);
     if (!scenario) {

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -295,6 +296,49 @@ private slots:
         QVERIFY(file.contains("16.05.2023\r\n"));
         QVERIFY(!file.contains("17.05.2023"));
         QVERIFY(file.endsWith("chas. archiv\r\n"));
+        rig.verifyIdle();
+    }
+
+    // A scratch table left behind in the old layout (a poll of an older
+    // meter that did not end) does not refuse the rows of this one.
+    void scratchTableOfAnotherLayout()
+    {
+        START_RIG(rig)
+        db::Database::createTable("atmp", TDataModule1::archiveOldDef());
+        MainForm->Button1->click();
+        QCOMPARE(rig.messages.texts, QStringList());
+        QCOMPARE(archiveRows("D").size(), 3);
+        QCOMPARE(archiveRows("H").size(), 6);
+    }
+
+    // A modem subscriber with the modems connected: the poll uses the open
+    // port and leaves it open.
+    void modemLineStaysOpen()
+    {
+        START_RIG(rig)
+        db::Database::exec("update abonent set modem='true'");
+        DataModule1->QueryTable1->refresh();
+        MainForm->CheckBox4->setChecked(true);
+        MainForm->Comm1->setPortName(rig.meter.slavePath());
+        QVERIFY(MainForm->Comm1->open());
+        MainForm->Button1->click();
+        QCOMPARE(rig.messages.texts, QStringList());
+        QVERIFY(MainForm->Comm1->isOpen());
+        QCOMPARE(archiveRows("D").size(), 3);
+        QVERIFY(MainForm->Button1->isEnabled());
+        QVERIFY(MainForm->CheckBox3->isHidden());
+        MainForm->Comm1->close();
+    }
+
+    // A data file that cannot be written is reported; the rows are merged
+    // all the same.
+    void dataFileNotWritable()
+    {
+        START_RIG(rig)
+        QVERIFY(QDir().mkpath(rig.dataFile()));
+        MainForm->Button1->click();
+        QCOMPARE(rig.messages.texts, QStringList{"Создайте директорию " + DataFolder::path() + "/"});
+        QCOMPARE(archiveRows("D").size(), 3);
         rig.verifyIdle();
     }
 

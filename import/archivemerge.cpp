@@ -12,11 +12,13 @@ db::TableDef archiveDefForFileVersion(float version)
 }
 
 namespace {
-QVariant columnValue(const ImportedRow &r, const QString &column)
+// The columns an imported row fills, in the order of columnValue().
+const QStringList kRowColumns = {"tdate", "thour", "Q1",  "M1",   "T1", "P1", "Q2", "M2",
+                                 "T2",    "P2",    "err", "type", "dQ", "Qk", "V"};
+
+QVariant columnValue(const ImportedRow &r, int column)
 {
-    static const QStringList order = {"tdate", "thour", "Q1",  "M1",   "T1", "P1", "Q2", "M2",
-                                      "T2",    "P2",    "err", "type", "dQ", "Qk", "V"};
-    switch (order.indexOf(column)) {
+    switch (column) {
     case 0:
         return r.tdate;
     case 1:
@@ -59,9 +61,11 @@ void FillTmp(const QVector<ImportedRow> &rows, const db::TableDef &def)
     db::Database::dropTable(tmp);
     db::Database::createTable(tmp, def);
     QStringList names, marks;
+    QList<int> fields;
     for (const db::Column &c : def) {
         names << db::quoted(c.name);
         marks << QStringLiteral("?");
+        fields << int(kRowColumns.indexOf(c.name, Qt::CaseInsensitive));
     }
     // One prepared statement for all rows.
     QSqlQuery insert(db::Database::handle());
@@ -71,7 +75,7 @@ void FillTmp(const QVector<ImportedRow> &rows, const db::TableDef &def)
         throw db::DbError(insert.lastError().text());
     for (const ImportedRow &r : rows) {
         for (int i = 0; i < def.size(); ++i)
-            insert.bindValue(i, columnValue(r, def.at(i).name));
+            insert.bindValue(i, columnValue(r, fields.at(i)));
         if (!insert.exec())
             throw db::DbError(insert.lastError().text());
     }
@@ -84,12 +88,15 @@ void MergeTmpIntoArchive(const QString &zavnom, const QDate &today)
     const QString tmp = db::quoted(QString::fromLatin1(kTmp));
 
     // Columns both tables have, by name.
-    QStringList common;
+    QStringList common, fromTmp;
     const QStringList archiveColumns = db::Database::columns(archive);
-    for (const QString &c : db::Database::columns(QString::fromLatin1(kTmp)))
-        if (archiveColumns.contains(c, Qt::CaseInsensitive))
+    for (const QString &c : db::Database::columns(QString::fromLatin1(kTmp))) {
+        if (archiveColumns.contains(c, Qt::CaseInsensitive)) {
             common << db::quoted(c);
-    const QString cols = common.join(QLatin1Char(','));
+            fromTmp << QStringLiteral("f.") + db::quoted(c);
+        }
+    }
+    const QString cols = common.join(QLatin1Char(',')), fcols = fromTmp.join(QLatin1Char(','));
 
     // The key of a row: its date, and for an hourly row its hour.
     const QString dailyKey = QStringLiteral("a.type='D' and a.tdate=f.tdate");
@@ -102,9 +109,11 @@ void MergeTmpIntoArchive(const QString &zavnom, const QDate &today)
                                           "(select 1 from %2 as f where f.type=a.type and %3)")
                                .arg(t, tmp, key),
                            {today, kind});
-        db::Database::exec(QStringLiteral("insert into %1 (%2) select %2 from %3 as f where f.type=? and not exists "
-                                          "(select 1 from %1 as a where %4)")
-                               .arg(t, cols, tmp, key),
+        // The rows the archive lacks (a join, so that the engine can index
+        // the archive for the lookup).
+        db::Database::exec(QStringLiteral("insert into %1 (%2) select %3 from %4 as f left join %1 as a on %5 "
+                                          "where f.type=? and a.rowid is null")
+                               .arg(t, cols, fcols, tmp, key),
                            {kind});
     }
 }

@@ -27,12 +27,15 @@ RecordResult rejected(const QString &why)
 // Record lines hold 32 characters each.
 constexpr int kLineChars = 32;
 
+// The message of a field that is not hexadecimal; the heat of channel 1 has
+// its own wording.
 QString conversionMessage(const char *field)
 {
-    return QStringLiteral("Ошибка при преобразование числа(") + QLatin1String(field) + QStringLiteral(")\nстрока: ");
+    if (qstrcmp(field, "q1") == 0)
+        return QStringLiteral("Ошибка при преобразование числа(q1) \nстока: ");
+    return QStringLiteral("Ошибка при преобразование числа(") + QString::fromUtf8(field) +
+           QStringLiteral(")\nстрока: ");
 }
-// The heat of channel 1 has its own wording.
-const QString kQ1Conversion = QStringLiteral("Ошибка при преобразование числа(q1) \nстока: ");
 
 // Reads the fields of one record. A field is the record's bytes in reading
 // order, each byte named by the position of its first character (from 1).
@@ -41,13 +44,13 @@ class FieldReader {
 public:
     explicit FieldReader(const QString &record) : m_record(record) {}
 
-    std::uint64_t read(std::initializer_list<int> positions, const QString &message, const QString &tail = {})
+    std::uint64_t read(std::initializer_list<int> positions, const char *field, const char *tail = "")
     {
         const QString text = characters(positions);
         const auto v = codec::hexValue(text);
         if (!v) {
             if (m_failure.isEmpty()) {
-                m_failure = message + text + tail;
+                m_failure = conversionMessage(field) + text + QLatin1String(tail);
                 m_failedAt = std::min(positions);
             }
             return 0;
@@ -178,15 +181,15 @@ RecordResult ParseFileRecordV1(const QString &record, const QString &dateText, c
         return *key.failure;
 
     FieldReader f(record);
-    const auto q1 = f.read({5, 3}, conversionMessage("q1"));
-    const auto q2 = f.read({9, 7}, conversionMessage("q2"));
-    const auto m1 = f.read({13, 11}, conversionMessage("m1"));
-    const auto m2 = f.read({17, 15}, conversionMessage("m2"));
-    const auto t1 = f.read({21, 19}, conversionMessage("t1"));
-    const auto t2 = f.read({25, 23}, conversionMessage("t2"));
-    const auto p1 = f.read({27}, conversionMessage("p1"));
-    const auto p2 = f.read({29}, conversionMessage("p2"));
-    const auto err = f.read({31}, conversionMessage("err"));
+    const auto q1 = f.read({5, 3}, "q1");
+    const auto q2 = f.read({9, 7}, "q2");
+    const auto m1 = f.read({13, 11}, "m1");
+    const auto m2 = f.read({17, 15}, "m2");
+    const auto t1 = f.read({21, 19}, "t1");
+    const auto t2 = f.read({25, 23}, "t2");
+    const auto p1 = f.read({27}, "p1");
+    const auto p2 = f.read({29}, "p2");
+    const auto err = f.read({31}, "err");
     if (f.failed())
         return f.failure();
 
@@ -207,18 +210,17 @@ RecordResult ParseFileRecordV2(const QString &record, const QString &dateText, c
     if (key.failure)
         return *key.failure;
 
-    const QString blank = QStringLiteral(" ");
     FieldReader f(record);
-    const auto q1w = f.read({5, 3, 9, 7}, kQ1Conversion, blank);
-    const auto q2w = f.read({13, 11, 17, 15}, conversionMessage("q2"), blank);
-    const auto m1w = f.read({21, 19, 25, 23}, conversionMessage("m1"));
-    const auto m2w = f.read({29, 27, 33, 31}, conversionMessage("m2"), blank);
-    const auto t1 = f.read({37, 35}, conversionMessage("t1"), blank);
-    const auto t2 = f.read({41, 39}, conversionMessage("t2"), blank);
-    const auto p1 = f.read({43}, conversionMessage("p1"), blank);
-    const auto p2 = f.read({45}, conversionMessage("p2"), blank);
-    const auto err = f.read({47}, conversionMessage("err"), blank);
-    const auto hourByte = hourly ? 0 : f.read({49}, conversionMessage("час"), blank);
+    const auto q1w = f.read({5, 3, 9, 7}, "q1", " ");
+    const auto q2w = f.read({13, 11, 17, 15}, "q2", " ");
+    const auto m1w = f.read({21, 19, 25, 23}, "m1");
+    const auto m2w = f.read({29, 27, 33, 31}, "m2", " ");
+    const auto t1 = f.read({37, 35}, "t1", " ");
+    const auto t2 = f.read({41, 39}, "t2", " ");
+    const auto p1 = f.read({43}, "p1", " ");
+    const auto p2 = f.read({45}, "p2", " ");
+    const auto err = f.read({47}, "err", " ");
+    const auto hourByte = hourly ? 0 : f.read({49}, "час", " ");
     if (f.failed())
         return f.failure();
 
@@ -234,7 +236,7 @@ RecordResult ParseFileRecordV2(const QString &record, const QString &dateText, c
     if (!inRange(m1))
         return rejected(QStringLiteral("Ошибка в расчете M1 за число ") + day);
     if (!inRange(m2))
-        return rejected(QStringLiteral("Ошибка в расчете M2 за число ") + day + blank);
+        return rejected(QStringLiteral("Ошибка в расчете M2 за число ") + day + QLatin1Char(' '));
     const auto dq = heatByVariant(q1, q2, variant);
     if (!dq)
         return rejected(QStringLiteral("Не известен вариант расчета тепла"));
@@ -255,18 +257,18 @@ RecordResult ParseFileRecordV3(const QString &record, const QString &dateText, c
         return *key.failure;
 
     FieldReader f(record);
-    const auto hourByte = hourly ? 0 : f.read({3}, conversionMessage("час"));
-    const auto q1w = f.read({7, 5, 11, 9}, kQ1Conversion);
-    const auto q2w = f.read({15, 13, 19, 17}, conversionMessage("q2"));
-    const auto m1w = f.read({23, 21, 27, 25}, conversionMessage("m1"));
-    const auto m2w = f.read({31, 29, 35, 33}, conversionMessage("m2"));
-    const auto t1 = f.read({39, 37}, conversionMessage("t1"));
-    const auto t2 = f.read({43, 41}, conversionMessage("t2"));
-    const auto p1 = f.read({45}, conversionMessage("p1"));
-    const auto p2 = f.read({47}, conversionMessage("p2"));
-    const auto qkw = f.read({51, 49, 55, 53}, conversionMessage("qk"));
-    const auto v = f.read({61, 59, 57}, conversionMessage("v"));
-    const auto err = f.read({63}, conversionMessage("err"));
+    const auto hourByte = hourly ? 0 : f.read({3}, "час");
+    const auto q1w = f.read({7, 5, 11, 9}, "q1");
+    const auto q2w = f.read({15, 13, 19, 17}, "q2");
+    const auto m1w = f.read({23, 21, 27, 25}, "m1");
+    const auto m2w = f.read({31, 29, 35, 33}, "m2");
+    const auto t1 = f.read({39, 37}, "t1");
+    const auto t2 = f.read({43, 41}, "t2");
+    const auto p1 = f.read({45}, "p1");
+    const auto p2 = f.read({47}, "p2");
+    const auto qkw = f.read({51, 49, 55, 53}, "qk");
+    const auto v = f.read({61, 59, 57}, "v");
+    const auto err = f.read({63}, "err");
     if (f.failed())
         return f.failure();
 

@@ -363,6 +363,8 @@ void tst_Import::malformedFiles_data()
                                    << "Ошибка при преобразование числа(q1) \nстока: 864G0000 " << 14;
     QTest::newRow("bad hex digit in the second line") << 14 << "00x403BC023C28011700000000000000"
                                                       << "Ошибка при преобразование числа(t1)\nстрока: 03x4 " << 15;
+    QTest::newRow("daily hour byte not hex") << 14 << "008403BC023C2801ZZ00000000000000"
+                                             << "Ошибка при преобразование числа(час)\nстрока: ZZ " << 15;
     QTest::newRow("short record line") << 14 << "008403BC023C2801170000000000000"
                                        << "Файл повреждён" << 14;
     QTest::newRow("no calendar date") << 12 << "32.13.2012"

@@ -77,6 +77,10 @@ private slots:
     void recordV3();
     void errorBitsFollowThePoll();
 
+    // Header values.
+    void header_data();
+    void header();
+
     // Whole files.
     void goldenFiles_data();
     void goldenFiles();
@@ -244,6 +248,53 @@ void tst_Import::errorBitsFollowThePoll()
              QStringLiteral("00000000"));
     QCOMPARE(ParseFileRecordV1("0CE8036400881387138403BC023C2806", "05.03.2012", "D", "   ", 1).row.err,
              QStringLiteral("00000110"));
+}
+
+// ---- header ----------------------------------------------------------------
+
+void tst_Import::header_data()
+{
+    QTest::addColumn<int>("line");     // line of the golden version-2 file to change
+    QTest::addColumn<QString>("text"); // its new text
+    QTest::addColumn<QString>("tcw");
+    QTest::addColumn<int>("recordLines");
+
+    QTest::newRow("as written") << 0 << "Школа №5"
+                                << "05" << 2;
+    QTest::newRow("three-digit TCW gives its last two") << 9 << "TCW 105"
+                                                        << "05" << 2;
+    QTest::newRow("one-digit TCW keeps the blank") << 9 << "TCW 5"
+                                                   << " 5" << 2;
+    QTest::newRow("variant 2: no TCW") << 4 << "Variant Heat 02"
+                                       << "XX" << 2;
+    QTest::newRow("variant 3: no TCW") << 4 << "Variant Heat 03"
+                                       << "XX" << 2;
+    QTest::newRow("no du2 still reads") << 8 << ""
+                                        << "05" << 2;
+    QTest::newRow("version 1.9: one record line") << 6 << "Version 1.9"
+                                                  << "05" << 1;
+    QTest::newRow("version 3.1: two") << 6 << "Version 3.1"
+                                      << "05" << 2;
+    QTest::newRow("version 0.5: none") << 6 << "Version 0.5"
+                                       << "05" << 0;
+}
+
+void tst_Import::header()
+{
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    QFETCH(QString, tcw);
+    QFETCH(int, recordLines);
+    QStringList lines = fileLines("rk52m_gen2.txt");
+    lines[line] = text;
+    const HeaderResult r = readHeader(lines);
+    QVERIFY2(r.header, qPrintable(r.problem.message));
+    QCOMPARE(r.header->tcw, tcw);
+    QCOMPARE(recordLinesPerGroup(r.header->version), recordLines);
+    QCOMPARE(r.header->zavnom, QStringLiteral("00022222"));
+    QCOMPARE(r.header->nomer, 7);
+    QCOMPARE(r.header->name, QStringLiteral("Школа №5"));
+    QCOMPARE(int(r.header->firstSection), int(Section::Daily));
 }
 
 // ---- whole files -----------------------------------------------------------

@@ -143,6 +143,9 @@ public:
     // --- modems (main_modem.cpp) ---
 
     // --- data-file import (main_import.cpp) ---
+    // "Файл" / "Прочитать файл с данными": the import window, modal, with
+    // the main window hidden meanwhile.
+    void N8Click();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -9,40 +9,44 @@
 namespace {
 const QString kNoArchiveTable = QStringLiteral("Нет файла с архивными данными теплосчётчика");
 
-ArchiveWindowOpener &opener() {
+ArchiveWindowOpener &opener()
+{
     static ArchiveWindowOpener o;
     return o;
 }
 
 // The oldest and newest tdate of the rows of a per-meter table that pass
 // the condition; nothing when there are none.
-std::optional<std::pair<QDate, QDate>> dateRange(const QString &table, const QString &where,
-                                                 const QVariantList &values) {
-    const auto rows =
-        db::selectRows(QStringLiteral("select min(tdate) as oldest, max(tdate) as newest from %1 where ")
-                               .arg(db::quoted(table)) +
-                           where,
-                       values);
+std::optional<std::pair<QDate, QDate>> dateRange(const QString &table, const QString &where, const QVariantList &values)
+{
+    const auto rows = db::selectRows(
+        QStringLiteral("select min(tdate) as oldest, max(tdate) as newest from %1 where ").arg(db::quoted(table)) +
+            where,
+        values);
     if (rows.isEmpty() || rows.first().value(QStringLiteral("newest")).isNull())
         return std::nullopt;
     return std::pair{db::asDate(rows.first().value(QStringLiteral("oldest"))),
                      db::asDate(rows.first().value(QStringLiteral("newest")))};
 }
 
-bool archiveExists(const QString &zavnom) {
+bool archiveExists(const QString &zavnom)
+{
     return db::isValidFactoryNumber(zavnom) && db::Database::tableExists(db::archiveTableName(zavnom));
 }
 } // namespace
 
-void setArchiveWindowOpener(ArchiveWindowOpener o) {
+void setArchiveWindowOpener(ArchiveWindowOpener o)
+{
     opener() = std::move(o);
 }
-const ArchiveWindowOpener &archiveWindowOpener() {
+const ArchiveWindowOpener &archiveWindowOpener()
+{
     return opener();
 }
 
 std::optional<ArchiveWindowRequest> ArchiveOpening::prepare(const SubscriberCursor &cursor, QString *message,
-                                                            const QDate &today) {
+                                                            const QDate &today)
+{
     const auto refuse = [message](const QString &text) {
         *message = text;
         return std::nullopt;
@@ -69,8 +73,7 @@ std::optional<ArchiveWindowRequest> ArchiveOpening::prepare(const SubscriberCurs
     request.version = float(*version);
     if (request.version < 1.0f)
         return request;
-    request.kind =
-        request.version < 3.0f ? ArchiveWindowRequest::Kind::Older : ArchiveWindowRequest::Kind::Current;
+    request.kind = request.version < 3.0f ? ArchiveWindowRequest::Kind::Older : ArchiveWindowRequest::Kind::Current;
     request.integralControls = request.version >= 2.0f;
     request.caption =
         cursor.asText(QStringLiteral("name")) + QLatin1Char(' ') + cursor.asText(QStringLiteral("adress"));
@@ -83,8 +86,8 @@ std::optional<ArchiveWindowRequest> ArchiveOpening::prepare(const SubscriberCurs
     return request;
 }
 
-std::optional<std::pair<QDate, QDate>> ArchiveOpening::archivePeriod(const QString &zavnom,
-                                                                     const QDate &today) {
+std::optional<std::pair<QDate, QDate>> ArchiveOpening::archivePeriod(const QString &zavnom, const QDate &today)
+{
     if (!archiveExists(zavnom))
         return std::nullopt;
     try {
@@ -99,8 +102,8 @@ std::optional<std::pair<QDate, QDate>> ArchiveOpening::archivePeriod(const QStri
     }
 }
 
-std::pair<QDate, QDate> ArchiveOpening::integralPeriod(const QString &zavnom, const QDate &from,
-                                                       const QDate &to) {
+std::pair<QDate, QDate> ArchiveOpening::integralPeriod(const QString &zavnom, const QDate &from, const QDate &to)
+{
     if (!db::isValidFactoryNumber(zavnom) || !db::Database::tableExists(db::integralTableName(zavnom)))
         return {from, to};
     try {
@@ -117,7 +120,8 @@ std::pair<QDate, QDate> ArchiveOpening::integralPeriod(const QString &zavnom, co
     }
 }
 
-std::optional<QDate> ArchiveOpening::lastDailyDate(const QString &zavnom, QString *message) {
+std::optional<QDate> ArchiveOpening::lastDailyDate(const QString &zavnom, QString *message)
+{
     if (zavnom.size() != 8) {
         *message = QStringLiteral("Не известен заводской номер прибора");
         return std::nullopt;
@@ -127,8 +131,7 @@ std::optional<QDate> ArchiveOpening::lastDailyDate(const QString &zavnom, QStrin
             *message = kNoArchiveTable;
             return std::nullopt;
         }
-        const auto daily =
-            dateRange(db::archiveTableName(zavnom), QStringLiteral("type = ?"), {QStringLiteral("D")});
+        const auto daily = dateRange(db::archiveTableName(zavnom), QStringLiteral("type = ?"), {QStringLiteral("D")});
         if (!daily) {
             *message = QStringLiteral("Нет данных в  суточном архиве");
             return std::nullopt;

@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-std::optional<double> typedNumber(const QString &text, int decimals) {
+std::optional<double> typedNumber(const QString &text, int decimals)
+{
     const std::optional<double> number = Formats::textToFloat(text);
     if (!number || !std::isfinite(float(*number)))
         return std::nullopt;

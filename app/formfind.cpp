@@ -16,7 +16,8 @@ TFormFind::TFormFind(QWidget *owner)
       m_model(new RowsModel({{QStringLiteral("adress"), QStringLiteral("Адрес абонента"), 147, false},
                              {QStringLiteral("name"), QStringLiteral("Абонент"), 279, false},
                              {QStringLiteral("zavnom"), QStringLiteral("Заводской номер"), 133, false}},
-                            this)) {
+                            this))
+{
     m_ui->setupUi(this);
     m_model->attach(m_ui->DBGrid1);
     connect(m_ui->ToolButton1, &QToolButton::clicked, this, &TFormFind::ToolButton1Click);
@@ -26,23 +27,27 @@ TFormFind::TFormFind(QWidget *owner)
     connect(m_ui->ToolButton4, &QToolButton::clicked, this, &TFormFind::ToolButton4Click);
 }
 
-TFormFind::~TFormFind() {
+TFormFind::~TFormFind()
+{
     delete m_ui;
 }
 
-void TFormFind::openFrom(QWidget *owner) {
+void TFormFind::openFrom(QWidget *owner)
+{
     TFormFind window(owner);
     NewestInstance<TFormFind> newest(FormFind, &window);
     window.showFullList();
     window.exec();
 }
 
-void TFormFind::showFullList() {
+void TFormFind::showFullList()
+{
     m_model->setRows(SubscriberStore::fullList());
     m_ui->DBGrid1->setCurrentIndex(m_model->index(0, 0));
 }
 
-void TFormFind::search(const QString &column, const QString &text) {
+void TFormFind::search(const QString &column, const QString &text)
+{
     try {
         m_model->setRows(SubscriberStore::search(column, text));
     } catch (const db::DbError &) {
@@ -51,7 +56,8 @@ void TFormFind::search(const QString &column, const QString &text) {
     m_ui->DBGrid1->setCurrentIndex(m_model->index(0, 0));
 }
 
-void TFormFind::openSearch(const QString &prompt) {
+void TFormFind::openSearch(const QString &prompt)
+{
     TFormRecord dialog(this, this);
     NewestInstance<TFormRecord> newest(FormRecord, &dialog);
     dialog.ui()->Label1->setText(prompt);
@@ -59,20 +65,25 @@ void TFormFind::openSearch(const QString &prompt) {
     dialog.exec();
 }
 
-void TFormFind::ToolButton1Click() {
+void TFormFind::ToolButton1Click()
+{
     openSearch(QStringLiteral("Введите имя абонента"));
 }
-void TFormFind::ToolButton8Click() {
+void TFormFind::ToolButton8Click()
+{
     openSearch(QStringLiteral("Введите адрес абонента"));
 }
-void TFormFind::ToolButton6Click() {
+void TFormFind::ToolButton6Click()
+{
     showFullList();
 }
-void TFormFind::ToolButton4Click() {
+void TFormFind::ToolButton4Click()
+{
     close();
 }
 
-void TFormFind::ToolButton3Click() {
+void TFormFind::ToolButton3Click()
+{
     if (m_model->rowCount() == 0)
         return;
     const int row = qMax(0, m_ui->DBGrid1->currentIndex().row());
@@ -102,8 +113,8 @@ void TFormFind::ToolButton3Click() {
     accept();
 }
 
-TFormRecord::TFormRecord(QWidget *owner, TFormFind *list)
-    : QDialog(owner), m_ui(new Ui::FormRecord), m_list(list) {
+TFormRecord::TFormRecord(QWidget *owner, TFormFind *list) : QDialog(owner), m_ui(new Ui::FormRecord), m_list(list)
+{
     m_ui->setupUi(this);
     connect(m_ui->Button1, &QPushButton::clicked, this, &TFormRecord::Button1Click);
     // The list follows every change of the text, typed, deleted or pasted;
@@ -112,15 +123,18 @@ TFormRecord::TFormRecord(QWidget *owner, TFormFind *list)
     connect(m_ui->Edit1, &QLineEdit::returnPressed, this, &TFormRecord::Edit1Changed);
 }
 
-TFormRecord::~TFormRecord() {
+TFormRecord::~TFormRecord()
+{
     delete m_ui;
 }
 
-void TFormRecord::Button1Click() {
+void TFormRecord::Button1Click()
+{
     close();
 }
 
-void TFormRecord::Edit1Changed() {
+void TFormRecord::Edit1Changed()
+{
     if (!m_list)
         return;
     const bool byName = m_ui->Label1->text().contains(QStringLiteral("имя"));

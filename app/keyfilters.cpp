@@ -7,11 +7,13 @@ namespace {
 class KeyFilter : public QObject {
 public:
     enum class Rule { CommaToPoint, DigitsOnly };
-    KeyFilter(QLineEdit *edit, Rule rule) : QObject(edit), m_edit(edit), m_rule(rule) {
+    KeyFilter(QLineEdit *edit, Rule rule) : QObject(edit), m_edit(edit), m_rule(rule)
+    {
         edit->installEventFilter(this);
     }
 
-    bool eventFilter(QObject *watched, QEvent *event) override {
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
         if (watched != m_edit || event->type() != QEvent::KeyPress)
             return false;
         const QString text = static_cast<QKeyEvent *>(event)->text();
@@ -32,9 +34,11 @@ private:
 };
 } // namespace
 
-void KeyFilters::commaToPoint(QLineEdit *edit) {
+void KeyFilters::commaToPoint(QLineEdit *edit)
+{
     new KeyFilter(edit, KeyFilter::Rule::CommaToPoint);
 }
-void KeyFilters::digitsOnly(QLineEdit *edit) {
+void KeyFilters::digitsOnly(QLineEdit *edit)
+{
     new KeyFilter(edit, KeyFilter::Rule::DigitsOnly);
 }

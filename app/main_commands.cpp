@@ -17,7 +17,8 @@
 namespace {
 // Loads the subscriber rows into the current-subscriber cursor afresh,
 // keeping its current row; false (after a message) when that fails.
-bool reloadSubscribers() {
+bool reloadSubscribers()
+{
     SubscriberCursor *cursor = DataModule1->QueryTable1;
     try {
         if (cursor->isOpen())
@@ -32,7 +33,8 @@ bool reloadSubscribers() {
 }
 } // namespace
 
-void TMainForm::connectCommands() {
+void TMainForm::connectCommands()
+{
     connect(m_ui->RS2321, &QAction::triggered, this, &TMainForm::RS2321Click);
     connect(m_ui->N2, &QAction::triggered, this, &TMainForm::N2Click);
     connect(m_ui->N10, &QAction::triggered, this, &TMainForm::N10Click);
@@ -41,11 +43,11 @@ void TMainForm::connectCommands() {
     connect(Button5, &QPushButton::clicked, this, &TMainForm::Button5Click);
 }
 
-void TMainForm::RS2321Click() {
+void TMainForm::RS2321Click()
+{
     SubscriberCursor *cursor = DataModule1->QueryTable1;
     if (async) {
-        Messages::inform(QLatin1Char(' ') + cursor->asText(QStringLiteral("port")) +
-                         QStringLiteral(" открыт"));
+        Messages::inform(QLatin1Char(' ') + cursor->asText(QStringLiteral("port")) + QStringLiteral(" открыт"));
         return;
     }
     try {
@@ -68,7 +70,8 @@ void TMainForm::RS2321Click() {
     OptionForm = nullptr;
 }
 
-void TMainForm::N2Click() {
+void TMainForm::N2Click()
+{
     try {
         DataModule1->ensureTemp();
     } catch (const db::DbError &e) {
@@ -84,7 +87,8 @@ void TMainForm::N2Click() {
     TempForm = nullptr;
 }
 
-void TMainForm::N10Click() {
+void TMainForm::N10Click()
+{
     TDirectoryForm window(this);
     DirectoryForm = &window;
     window.setWindowTitle(QString());
@@ -92,7 +96,8 @@ void TMainForm::N10Click() {
     DirectoryForm = nullptr;
 }
 
-void TMainForm::Button3Click() {
+void TMainForm::Button3Click()
+{
     Formats::resetToProgramDefaults();
     if (!db::Database::tableExists(TDataModule1::kAbonent)) {
         Messages::inform(QStringLiteral("Не создана база потребителей"));
@@ -113,11 +118,13 @@ void TMainForm::Button3Click() {
     TableForm = nullptr;
 }
 
-void TMainForm::Button4Click() {
+void TMainForm::Button4Click()
+{
     TFormFind::openFrom(this);
 }
 
-void TMainForm::Button5Click() {
+void TMainForm::Button5Click()
+{
     QString message;
     const auto last =
         ArchiveOpening::lastDailyDate(DataModule1->QueryTable1->asText(QStringLiteral("zavnom")), &message);

@@ -15,8 +15,8 @@
 
 TOptionForm *OptionForm = nullptr;
 
-TOptionForm::TOptionForm(QWidget *owner)
-    : QDialog(owner), m_ui(new Ui::OptionForm), m_menu(new QMenuBar(this)) {
+TOptionForm::TOptionForm(QWidget *owner) : QDialog(owner), m_ui(new Ui::OptionForm), m_menu(new QMenuBar(this))
+{
     m_ui->setupUi(this);
     m_menu->addAction(m_ui->N1);
     m_menu->addAction(m_ui->N3);
@@ -42,35 +42,42 @@ TOptionForm::TOptionForm(QWidget *owner)
     });
 }
 
-TOptionForm::~TOptionForm() {
+TOptionForm::~TOptionForm()
+{
     delete m_ui;
 }
 
-void TOptionForm::clearControllerLine() {
+void TOptionForm::clearControllerLine()
+{
     m_ui->CSpinEdit2->setMinimum(0);
     m_ui->CSpinEdit2->setSpecialValueText(QStringLiteral(" "));
     m_ui->CSpinEdit2->setValue(0);
 }
 
-int TOptionForm::controllerLine() const {
+int TOptionForm::controllerLine() const
+{
     return m_ui->CSpinEdit2->value();
 }
 
-void TOptionForm::setControllerLine(int line) {
+void TOptionForm::setControllerLine(int line)
+{
     m_ui->CSpinEdit2->setMinimum(1);
     m_ui->CSpinEdit2->setValue(qBound(1, line, 13));
 }
 
-void TOptionForm::enableOk() {
+void TOptionForm::enableOk()
+{
     m_ui->Button1->setEnabled(true);
 }
 
-void TOptionForm::startWithoutSubscribers() {
+void TOptionForm::startWithoutSubscribers()
+{
     newSubscriber = true;
     m_ui->N1->setVisible(false);
 }
 
-void TOptionForm::fillFrom(const SubscriberCursor &cursor) {
+void TOptionForm::fillFrom(const SubscriberCursor &cursor)
+{
     const QString name = cursor.asText(QStringLiteral("name"));
     const QString adress = cursor.asText(QStringLiteral("adress"));
     m_ui->Edit2->setText(name);
@@ -102,7 +109,8 @@ void TOptionForm::fillFrom(const SubscriberCursor &cursor) {
     }
 }
 
-SubscriberRecord TOptionForm::record() const {
+SubscriberRecord TOptionForm::record() const
+{
     SubscriberRecord r;
     r.name = m_ui->Edit2->text();
     r.adress = m_ui->Edit3->text();
@@ -120,47 +128,50 @@ SubscriberRecord TOptionForm::record() const {
     return r;
 }
 
-void TOptionForm::changeEvent(QEvent *event) {
+void TOptionForm::changeEvent(QEvent *event)
+{
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
 }
 
-void TOptionForm::showEvent(QShowEvent *event) {
+void TOptionForm::showEvent(QShowEvent *event)
+{
     QDialog::showEvent(event);
     FormActivate();
 }
 
-void TOptionForm::FormActivate() {
+void TOptionForm::FormActivate()
+{
     m_ui->Button1->setEnabled(false);
 }
 
-void TOptionForm::CheckBox3Click() {
+void TOptionForm::CheckBox3Click()
+{
     const bool on = m_ui->CheckBox3->isChecked();
     m_ui->Label3->setVisible(on);
     m_ui->CSpinEdit2->setVisible(on);
     enableOk();
 }
 
-void TOptionForm::Button1Click() {
+void TOptionForm::Button1Click()
+{
     const SubscriberRecord r = record();
     if (const auto refusal = SubscriberStore::refusal(r)) {
         Messages::inform(*refusal);
         return;
     }
     QString error;
-    const SubscriberStore::Result result = newSubscriber
-                                               ? SubscriberStore::insert(r, &error)
-                                               : SubscriberStore::update(oldName, oldAdress, r, &error);
+    const SubscriberStore::Result result =
+        newSubscriber ? SubscriberStore::insert(r, &error) : SubscriberStore::update(oldName, oldAdress, r, &error);
     if (result == SubscriberStore::Result::Duplicate) {
         Messages::inform(QStringLiteral(" В базе данных уже есть абонент с таким именем и адресом "));
         return;
     }
     if (result == SubscriberStore::Result::Failed) {
-        Messages::inform(newSubscriber
-                             ? QStringLiteral("Поймано исключение при записи в таблицу для абонентов \n"
-                                              "возможно используется старая версия программы")
-                             : QStringLiteral("Поймано исключение при записи в таблицу для абонентов \n"));
+        Messages::inform(newSubscriber ? QStringLiteral("Поймано исключение при записи в таблицу для абонентов \n"
+                                                        "возможно используется старая версия программы")
+                                       : QStringLiteral("Поймано исключение при записи в таблицу для абонентов \n"));
         return;
     }
     SubscriberCursor *cursor = DataModule1->QueryTable1;
@@ -176,11 +187,13 @@ void TOptionForm::Button1Click() {
     accept();
 }
 
-void TOptionForm::Button2Click() {
+void TOptionForm::Button2Click()
+{
     close();
 }
 
-void TOptionForm::N1Click() {
+void TOptionForm::N1Click()
+{
     setWindowTitle(QStringLiteral("Новый абонент"));
     m_ui->Edit2->clear();
     m_ui->Edit3->clear();
@@ -200,7 +213,8 @@ void TOptionForm::N1Click() {
     newSubscriber = true;
 }
 
-void TOptionForm::N3Click() {
+void TOptionForm::N3Click()
+{
     if (m_ui->Button1->isEnabled()) {
         Messages::inform(QStringLiteral("Сохраните настройки абонента"));
         return;

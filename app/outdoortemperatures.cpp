@@ -4,10 +4,10 @@
 #include "app/modul.h"
 #include "platform/database.h"
 
-void OutdoorTemperatures::store(const QDate &date, double temperature) {
+void OutdoorTemperatures::store(const QDate &date, double temperature)
+{
     db::Transaction tx;
-    const auto n =
-        db::Database::scalar(QStringLiteral("select count(*) from dbTemp where tdate = ?"), {date});
+    const auto n = db::Database::scalar(QStringLiteral("select count(*) from dbTemp where tdate = ?"), {date});
     if (n && n->toInt() > 0)
         db::Database::exec(QStringLiteral("update dbTemp set Temp = ? where tdate = ?"), {temperature, date});
     else
@@ -15,11 +15,12 @@ void OutdoorTemperatures::store(const QDate &date, double temperature) {
     tx.commit();
 }
 
-void OutdoorTemperatures::remove(const QDate &date, double temperature) {
-    db::Database::exec(QStringLiteral("delete from dbTemp where tdate = ? and Temp = ?"),
-                       {date, temperature});
+void OutdoorTemperatures::remove(const QDate &date, double temperature)
+{
+    db::Database::exec(QStringLiteral("delete from dbTemp where tdate = ? and Temp = ?"), {date, temperature});
 }
 
-QVector<QVariantMap> OutdoorTemperatures::list() {
+QVector<QVariantMap> OutdoorTemperatures::list()
+{
     return db::selectRows(QStringLiteral("select * from dbTemp order by tdate"));
 }

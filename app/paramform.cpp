@@ -15,33 +15,34 @@
 TParamForm *ParamForm = nullptr;
 
 namespace {
-QString shown(const QVariant &v) {
+QString shown(const QVariant &v)
+{
     return v.isNull() ? QString() : Formats::general(v.toDouble());
 }
 } // namespace
 
-TParamForm::TParamForm(QWidget *owner) : QDialog(owner), m_ui(new Ui::ParamForm) {
+TParamForm::TParamForm(QWidget *owner) : QDialog(owner), m_ui(new Ui::ParamForm)
+{
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     for (QLineEdit *edit : {m_ui->Edit1, m_ui->Edit2, m_ui->Edit3})
         KeyFilters::commaToPoint(edit);
     // Two digits at most.
     for (QLineEdit *edit : {m_ui->MaskEdit1, m_ui->MaskEdit2})
-        edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), edit));
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), edit));
     connect(m_ui->Button3, &QPushButton::clicked, this, &TParamForm::Button3Click);
     connect(m_ui->Button4, &QPushButton::clicked, this, &TParamForm::Button4Click);
     connect(m_ui->Button1, &QPushButton::clicked, this, &TParamForm::Button1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TParamForm::Button2Click);
 }
 
-TParamForm::~TParamForm() {
+TParamForm::~TParamForm()
+{
     delete m_ui;
 }
 
-void TParamForm::open(QWidget *owner, const QString &name, const QString &adress,
-                      const DesignValues &values) {
+void TParamForm::open(QWidget *owner, const QString &name, const QString &adress, const DesignValues &values)
+{
     TParamForm window(owner);
     NewestInstance<TParamForm> newest(ParamForm, &window);
     window.setSubscriber(name, adress);
@@ -54,27 +55,32 @@ void TParamForm::open(QWidget *owner, const QString &name, const QString &adress
         owner->show();
 }
 
-void TParamForm::setSubscriber(const QString &name, const QString &adress) {
+void TParamForm::setSubscriber(const QString &name, const QString &adress)
+{
     m_name = name;
     m_adress = adress;
 }
 
-void TParamForm::showValues(const DesignValues &values) {
+void TParamForm::showValues(const DesignValues &values)
+{
     m_ui->DBEdit1->setText(shown(values.TP));
     m_ui->DBEdit2->setText(shown(values.TV));
     m_ui->DBEdit3->setText(shown(values.D));
 }
 
-void TParamForm::showSchedule(int t1, int t2) {
+void TParamForm::showSchedule(int t1, int t2)
+{
     m_ui->MaskEdit1->setText(QString::asprintf("%.2d", t1));
     m_ui->MaskEdit2->setText(QString::asprintf("%.2d", t2));
 }
 
-bool TParamForm::editing() const {
+bool TParamForm::editing() const
+{
     return m_ui->Button1->isEnabled();
 }
 
-void TParamForm::setEditing(bool on) {
+void TParamForm::setEditing(bool on)
+{
     const std::pair<QLineEdit *, QLineEdit *> fields[] = {
         {m_ui->DBEdit1, m_ui->Edit1}, {m_ui->DBEdit2, m_ui->Edit2}, {m_ui->DBEdit3, m_ui->Edit3}};
     for (const auto &[bound, edit] : fields) {
@@ -90,17 +96,21 @@ void TParamForm::setEditing(bool on) {
     m_ui->MaskEdit2->setReadOnly(!on);
 }
 
-void TParamForm::Button3Click() {
+void TParamForm::Button3Click()
+{
     setEditing(true);
 }
-void TParamForm::Button4Click() {
+void TParamForm::Button4Click()
+{
     setEditing(false);
 }
-void TParamForm::Button2Click() {
+void TParamForm::Button2Click()
+{
     close();
 }
 
-void TParamForm::Button1Click() {
+void TParamForm::Button1Click()
+{
     const auto tp = typedNumber(m_ui->Edit1->text(), 1);
     if (!tp) {
         Messages::inform(QStringLiteral("Ошибка в установке температуры воздуха в помещении"));

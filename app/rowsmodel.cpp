@@ -7,29 +7,36 @@
 #include <QTableView>
 
 RowsModel::RowsModel(QList<RowsColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_columns(std::move(columns)) {}
+    : QAbstractTableModel(parent), m_columns(std::move(columns))
+{
+}
 
-void RowsModel::setRows(const QVector<QVariantMap> &rows) {
+void RowsModel::setRows(const QVector<QVariantMap> &rows)
+{
     beginResetModel();
     m_rows = rows;
     endResetModel();
 }
 
-void RowsModel::attach(QTableView *grid) {
+void RowsModel::attach(QTableView *grid)
+{
     grid->setModel(this);
     grid->verticalHeader()->hide();
     for (int c = 0; c < m_columns.size(); ++c)
         grid->setColumnWidth(c, m_columns[c].width);
 }
 
-int RowsModel::rowCount(const QModelIndex &parent) const {
+int RowsModel::rowCount(const QModelIndex &parent) const
+{
     return parent.isValid() ? 0 : int(m_rows.size());
 }
-int RowsModel::columnCount(const QModelIndex &parent) const {
+int RowsModel::columnCount(const QModelIndex &parent) const
+{
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QVariant RowsModel::data(const QModelIndex &index, int role) const {
+QVariant RowsModel::data(const QModelIndex &index, int role) const
+{
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const RowsColumn &col = m_columns[index.column()];
@@ -47,7 +54,8 @@ QVariant RowsModel::data(const QModelIndex &index, int role) const {
     return v.toString();
 }
 
-QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
         return {};
     if (role == Qt::DisplayRole)

@@ -5,7 +5,8 @@
 #include "platform/database.h"
 
 namespace {
-QVariantList recordValues(const SubscriberRecord &r) {
+QVariantList recordValues(const SubscriberRecord &r)
+{
     return {r.nabor,
             r.kc,
             r.modem,
@@ -17,20 +18,23 @@ QVariantList recordValues(const SubscriberRecord &r) {
             r.imbalanceOn ? r.imbalancePercent : 0};
 }
 
-int countRows(const QString &table, const QString &where, const QVariantList &values) {
-    const auto n = db::Database::scalar(
-        QStringLiteral("select count(*) from %1 where ").arg(db::quoted(table)) + where, values);
+int countRows(const QString &table, const QString &where, const QVariantList &values)
+{
+    const auto n =
+        db::Database::scalar(QStringLiteral("select count(*) from %1 where ").arg(db::quoted(table)) + where, values);
     return n ? n->toInt() : 0;
 }
 } // namespace
 
-int SubscriberStore::portNumberFromText(const QString &port) {
+int SubscriberStore::portNumberFromText(const QString &port)
+{
     if (!port.contains(QLatin1String("COM")) || port.size() < 4 || !port.at(3).isDigit())
         return 1;
     return port.at(3).digitValue();
 }
 
-std::optional<QString> SubscriberStore::refusal(const SubscriberRecord &r) {
+std::optional<QString> SubscriberStore::refusal(const SubscriberRecord &r)
+{
     if (r.name.isEmpty())
         return QStringLiteral("Не известен абонент");
     if (r.adress.isEmpty())
@@ -40,16 +44,16 @@ std::optional<QString> SubscriberStore::refusal(const SubscriberRecord &r) {
     return std::nullopt;
 }
 
-SubscriberStore::Result SubscriberStore::insert(const SubscriberRecord &r, QString *error) {
+SubscriberStore::Result SubscriberStore::insert(const SubscriberRecord &r, QString *error)
+{
     try {
         db::Transaction tx;
         db::Database::createIfMissing(TDataModule1::kAbonent, TDataModule1::abonentDef());
         if (countRows(TDataModule1::kAbonent, kBySubscriber, {r.name, r.adress}) > 0)
             return Result::Duplicate;
-        db::Database::exec(
-            QStringLiteral("insert into abonent(name,adress,zavnom,nabor,kc,modem,nomerks,telephone,"
-                           "port,nomer,TP,TV) values(?,?,'',?,?,?,?,?,?,?,?,?)"),
-            QVariantList{r.name, r.adress} + recordValues(r));
+        db::Database::exec(QStringLiteral("insert into abonent(name,adress,zavnom,nabor,kc,modem,nomerks,telephone,"
+                                          "port,nomer,TP,TV) values(?,?,'',?,?,?,?,?,?,?,?,?)"),
+                           QVariantList{r.name, r.adress} + recordValues(r));
         tx.commit();
         return Result::Stored;
     } catch (const db::DbError &e) {
@@ -60,7 +64,8 @@ SubscriberStore::Result SubscriberStore::insert(const SubscriberRecord &r, QStri
 }
 
 SubscriberStore::Result SubscriberStore::update(const QString &oldName, const QString &oldAdress,
-                                                const SubscriberRecord &r, QString *error) {
+                                                const SubscriberRecord &r, QString *error)
+{
     try {
         db::Transaction tx;
         // Renaming onto another subscriber would leave two rows that every
@@ -69,11 +74,10 @@ SubscriberStore::Result SubscriberStore::update(const QString &oldName, const QS
                       kBySubscriber + QStringLiteral(" and not (") + kBySubscriber + QLatin1Char(')'),
                       {r.name, r.adress, oldName, oldAdress}) > 0)
             return Result::Duplicate;
-        db::Database::exec(
-            QStringLiteral("update abonent set name=?, adress=?, nabor=?, kc=?, modem=?, nomerks=?, "
-                           "telephone=?, port=?, nomer=?, TP=?, TV=? where ") +
-                kBySubscriber,
-            QVariantList{r.name, r.adress} + recordValues(r) + QVariantList{oldName, oldAdress});
+        db::Database::exec(QStringLiteral("update abonent set name=?, adress=?, nabor=?, kc=?, modem=?, nomerks=?, "
+                                          "telephone=?, port=?, nomer=?, TP=?, TV=? where ") +
+                               kBySubscriber,
+                           QVariantList{r.name, r.adress} + recordValues(r) + QVariantList{oldName, oldAdress});
         // The design temperatures follow their subscriber's new name.
         if (db::Database::tableExists(TDataModule1::kDesign))
             db::Database::exec(QStringLiteral("update design set name=?, adress=? where ") + kBySubscriber,
@@ -87,14 +91,14 @@ SubscriberStore::Result SubscriberStore::update(const QString &oldName, const QS
     }
 }
 
-void SubscriberStore::remove(const QString &name, const QString &adress, const QString &zavnom) {
+void SubscriberStore::remove(const QString &name, const QString &adress, const QString &zavnom)
+{
     db::Transaction tx;
     db::Database::exec(QStringLiteral("delete from abonent where ") + kBySubscriber, {name, adress});
     if (db::Database::tableExists(TDataModule1::kDesign))
         db::Database::exec(QStringLiteral("delete from design where ") + kBySubscriber, {name, adress});
     // A meter that another subscriber still has keeps its row and archive.
-    if (zavnom.size() == 8 &&
-        countRows(TDataModule1::kAbonent, QStringLiteral("zavnom = ?"), {zavnom}) == 0) {
+    if (zavnom.size() == 8 && countRows(TDataModule1::kAbonent, QStringLiteral("zavnom = ?"), {zavnom}) == 0) {
         if (db::Database::tableExists(TDataModule1::kShetchik))
             db::Database::exec(QStringLiteral("delete from shetchik where zavnom = ?"), {zavnom});
         if (db::isValidFactoryNumber(zavnom))
@@ -103,14 +107,15 @@ void SubscriberStore::remove(const QString &name, const QString &adress, const Q
     tx.commit();
 }
 
-QVector<QVariantMap> SubscriberStore::fullList() {
+QVector<QVariantMap> SubscriberStore::fullList()
+{
     return db::selectRows(QStringLiteral("select * from abonent where name is not null order by name"));
 }
 
-QVector<QVariantMap> SubscriberStore::search(const QString &column, const QString &text) {
+QVector<QVariantMap> SubscriberStore::search(const QString &column, const QString &text)
+{
     // instr() matches the text as typed: '%' and '_' are plain characters
     // and letter case counts alike for Latin and Cyrillic letters.
     const QString col = column == QLatin1String("name") ? QStringLiteral("name") : QStringLiteral("adress");
-    return db::selectRows(QStringLiteral("select * from abonent where instr(%1, ?) > 0 order by %1").arg(col),
-                          {text});
+    return db::selectRows(QStringLiteral("select * from abonent where instr(%1, ?) > 0 order by %1").arg(col), {text});
 }

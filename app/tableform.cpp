@@ -19,7 +19,8 @@ TTableForm::TTableForm(QWidget *owner)
       m_model(new RowsModel({{QStringLiteral("name"), QStringLiteral("Абонент"), 323},
                              {QStringLiteral("adress"), QStringLiteral("Адрес абонента"), 266},
                              {QStringLiteral("zavnom"), QStringLiteral("Номер  RK-52"), 87}},
-                            this)) {
+                            this))
+{
     m_ui->setupUi(this);
     m_model->attach(m_ui->DBGrid1);
     connect(m_ui->SpeedButton1, &QToolButton::clicked, this, &TTableForm::SpeedButton1Click);
@@ -37,22 +38,26 @@ TTableForm::TTableForm(QWidget *owner)
     reload();
 }
 
-TTableForm::~TTableForm() {
+TTableForm::~TTableForm()
+{
     delete m_ui;
 }
 
-void TTableForm::reload() {
+void TTableForm::reload()
+{
     m_model->setRows(DataModule1->QueryTable1->rows());
     selectCurrent();
 }
 
-void TTableForm::selectCurrent() {
+void TTableForm::selectCurrent()
+{
     const int row = DataModule1->QueryTable1->position();
     if (row >= 0 && row < m_model->rowCount() && m_ui->DBGrid1->currentIndex().row() != row)
         m_ui->DBGrid1->setCurrentIndex(m_model->index(row, 0));
 }
 
-void TTableForm::SpeedButton1Click() {
+void TTableForm::SpeedButton1Click()
+{
     MainForm->ui()->Panel1Caption->clear();
     QString message;
     const auto request = ArchiveOpening::prepare(*DataModule1->QueryTable1, &message);
@@ -70,15 +75,16 @@ void TTableForm::SpeedButton1Click() {
     show();
 }
 
-void TTableForm::SpeedButton2Click() {
+void TTableForm::SpeedButton2Click()
+{
     SubscriberCursor *cursor = DataModule1->QueryTable1;
     if (cursor->isEmpty())
         return;
     const QString name = cursor->asText(QStringLiteral("name"));
     const QString adress = cursor->asText(QStringLiteral("adress"));
     const QString zavnom = cursor->asText(QStringLiteral("zavnom"));
-    if (!Messages::askYesNo(QStringLiteral("Удаляется абонент: '") + name + QStringLiteral("', адрес: '") +
-                            adress + QStringLiteral("'\n  Ты  уверен ?")))
+    if (!Messages::askYesNo(QStringLiteral("Удаляется абонент: '") + name + QStringLiteral("', адрес: '") + adress +
+                            QStringLiteral("'\n  Ты  уверен ?")))
         return;
     try {
         SubscriberStore::remove(name, adress, zavnom);
@@ -89,11 +95,13 @@ void TTableForm::SpeedButton2Click() {
     reload();
 }
 
-void TTableForm::SpeedButton3Click() {
+void TTableForm::SpeedButton3Click()
+{
     close();
 }
 
-void TTableForm::SpeedButton4Click() {
+void TTableForm::SpeedButton4Click()
+{
     TFormFind::openFrom(this);
     reload();
 }

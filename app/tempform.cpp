@@ -15,10 +15,10 @@ TTempForm::TTempForm(QWidget *owner)
     : QDialog(owner), m_ui(new Ui::TempForm),
       m_model(new RowsModel({{QStringLiteral("tdate"), QStringLiteral("Дата"), 80, false},
                              {QStringLiteral("Temp"), QStringLiteral("Температура воздуха, °C"), 189, true}},
-                            this)) {
+                            this))
+{
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     m_model->attach(m_ui->DBGrid1);
     m_ui->DateTimePicker1->setDisplayFormat(Formats::toQtDateFormat(Formats::shortDateFormat()));
     m_ui->DateTimePicker1->setDate(QDate::currentDate());
@@ -30,32 +30,39 @@ TTempForm::TTempForm(QWidget *owner)
     connect(m_ui->Button2, &QPushButton::clicked, this, &TTempForm::Button2Click);
 }
 
-TTempForm::~TTempForm() {
+TTempForm::~TTempForm()
+{
     delete m_ui;
 }
 
-void TTempForm::reload() {
+void TTempForm::reload()
+{
     m_model->setRows(OutdoorTemperatures::list());
     m_ui->DBGrid1->setCurrentIndex(m_model->index(0, 0));
 }
 
-void TTempForm::flipEditing() {
-    for (QWidget *w : std::initializer_list<QWidget *>{m_ui->Button1, m_ui->Button4, m_ui->Button3,
-                                                       m_ui->Edit1, m_ui->DateTimePicker1})
+void TTempForm::flipEditing()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ui->Button1, m_ui->Button4, m_ui->Button3, m_ui->Edit1,
+                                                       m_ui->DateTimePicker1})
         w->setEnabled(!w->isEnabled());
 }
 
-void TTempForm::Button3Click() {
+void TTempForm::Button3Click()
+{
     flipEditing();
 }
-void TTempForm::Button4Click() {
+void TTempForm::Button4Click()
+{
     flipEditing();
 }
-void TTempForm::Button2Click() {
+void TTempForm::Button2Click()
+{
     close();
 }
 
-void TTempForm::Button1Click() {
+void TTempForm::Button1Click()
+{
     const auto temperature = typedNumber(m_ui->Edit1->text(), 1);
     if (!temperature) {
         Messages::inform(QStringLiteral("Ошибка ввода числа"));
@@ -71,7 +78,8 @@ void TTempForm::Button1Click() {
     flipEditing();
 }
 
-void TTempForm::Button5Click() {
+void TTempForm::Button5Click()
+{
     const int row = m_ui->DBGrid1->currentIndex().row();
     if (row < 0 || row >= m_model->rowCount())
         return;

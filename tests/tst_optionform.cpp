@@ -12,7 +12,8 @@
 #include <QTest>
 
 namespace {
-QVariantMap rowOf(const QString &name) {
+QVariantMap rowOf(const QString &name)
+{
     QSqlQuery q = db::Database::exec("select * from abonent where name = ?", {name});
     QVariantMap row;
     if (q.next())
@@ -21,11 +22,13 @@ QVariantMap rowOf(const QString &name) {
     return row;
 }
 
-int rowCount() {
+int rowCount()
+{
     return db::Database::scalar("select count(*) from abonent")->toInt();
 }
 
-void addSubscriber(const QString &name, const QString &adress, const QVariantMap &more = {}) {
+void addSubscriber(const QString &name, const QString &adress, const QVariantMap &more = {})
+{
     db::Database::exec("insert into abonent(name, adress) values(?, ?)", {name, adress});
     for (auto it = more.cbegin(); it != more.cend(); ++it)
         db::Database::exec(QStringLiteral("update abonent set %1 = ? where name = ?").arg(it.key()),
@@ -35,7 +38,8 @@ void addSubscriber(const QString &name, const QString &adress, const QVariantMap
 // A settings window filled from the cursor's current row, as it shows.
 struct FilledWindow {
     TOptionForm window;
-    FilledWindow() {
+    FilledWindow()
+    {
         DataModule1->QueryTable1->refresh();
         window.fillFrom(*DataModule1->QueryTable1);
         window.FormActivate();
@@ -44,26 +48,15 @@ struct FilledWindow {
 };
 } // namespace
 
-class tst_OptionForm : public QObject {
+class tst_OptionForm : public QObject, protected WindowTestBase {
     Q_OBJECT
-    TempDataFolder *m_folder = nullptr;
-    FormsFixture *m_forms = nullptr;
-    RecordingMessages *m_messages = nullptr;
 
 private slots:
-    void init() {
-        m_folder = new TempDataFolder;
-        m_messages = new RecordingMessages;
-        m_forms = new FormsFixture;
-        MainForm->FormActivate();
-    }
-    void cleanup() {
-        delete m_forms;
-        delete m_messages;
-        delete m_folder;
-    }
+    void init() { startBed(); }
+    void cleanup() { endBed(); }
 
-    void firstSubscriberIntoEmptyTable() {
+    void firstSubscriberIntoEmptyTable()
+    {
         bool seen = false;
         onModal<TOptionForm>(
             [](TOptionForm *w) {
@@ -94,7 +87,8 @@ private slots:
         QVERIFY(MainForm->isVisible());
     }
 
-    void refusesWhilePortHeld() {
+    void refusesWhilePortHeld()
+    {
         addSubscriber("Абонент", "Адрес", {{"port", "COM3"}});
         DataModule1->QueryTable1->refresh();
         MainForm->async = true;
@@ -105,7 +99,8 @@ private slots:
         MainForm->async = false;
     }
 
-    void cyrillicAndApostropheRoundTrip() {
+    void cyrillicAndApostropheRoundTrip()
+    {
         FilledWindow empty;
         empty.window.startWithoutSubscribers();
         const QString name = QStringLiteral("Дом \"Ёлка\" д'Артаньяна");
@@ -136,7 +131,8 @@ private slots:
         QVERIFY(!again.ui()->Button1->isEnabled());
     }
 
-    void editAndRename() {
+    void editAndRename()
+    {
         addSubscriber("Первый", "Адрес 1", {{"zavnom", "12345678"}, {"TP", 1}, {"TV", 5}});
         addSubscriber("Второй", "Адрес 2");
         DataModule1->QueryTable1->refresh();
@@ -158,7 +154,8 @@ private slots:
         QCOMPARE(DataModule1->QueryTable1->asText("name"), QStringLiteral("Первый новый"));
     }
 
-    void duplicatesRefused() {
+    void duplicatesRefused()
+    {
         addSubscriber("Первый", "Адрес 1");
         addSubscriber("Второй", "Адрес 2");
         DataModule1->QueryTable1->refresh();
@@ -199,7 +196,8 @@ private slots:
         }
     }
 
-    void validation_data() {
+    void validation_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("adress");
         QTest::addColumn<bool>("imbalanceOn");
@@ -221,7 +219,8 @@ private slots:
                                              << "Адрес" << true << "7"
                                              << "";
     }
-    void validation() {
+    void validation()
+    {
         QFETCH(QString, name);
         QFETCH(QString, adress);
         QFETCH(bool, imbalanceOn);
@@ -242,7 +241,8 @@ private slots:
         }
     }
 
-    void fillsFromRow_data() {
+    void fillsFromRow_data()
+    {
         QTest::addColumn<QVariant>("port");
         QTest::addColumn<int>("portNumber");
         QTest::addColumn<QVariant>("tp");
@@ -256,7 +256,8 @@ private slots:
         QTest::newRow("empty port") << QVariant("") << 1 << QVariant(1.4) << QVariant(2.6) << true << "3";
         QTest::newRow("no COM") << QVariant("tty5") << 1 << QVariant() << QVariant() << false << "";
     }
-    void fillsFromRow() {
+    void fillsFromRow()
+    {
         QFETCH(QVariant, port);
         QFETCH(int, portNumber);
         QFETCH(QVariant, tp);
@@ -280,9 +281,9 @@ private slots:
         QCOMPARE(rowOf("Имя").value("nomerks").toInt(), 1);
     }
 
-    void newSubscriberStartsClean() {
-        addSubscriber("Старый", "Адрес",
-                      {{"kc", true}, {"nomerks", 3}, {"TP", 1}, {"TV", 5}, {"zavnom", "12345678"}});
+    void newSubscriberStartsClean()
+    {
+        addSubscriber("Старый", "Адрес", {{"kc", true}, {"nomerks", 3}, {"TP", 1}, {"TV", 5}, {"zavnom", "12345678"}});
         FilledWindow w;
         QVERIFY(!w.ui()->CSpinEdit2->isHidden());
         w.window.N1Click();
@@ -302,7 +303,8 @@ private slots:
         QCOMPARE(DataModule1->QueryTable1->asText("name"), QStringLiteral("Новый"));
     }
 
-    void digitsOnlyPercent() {
+    void digitsOnlyPercent()
+    {
         TOptionForm w;
         w.ui()->Edit4->setVisible(true);
         QTest::keyClicks(w.ui()->Edit4, "1a2,");

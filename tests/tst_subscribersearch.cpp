@@ -15,7 +15,8 @@
 #include <QTest>
 
 namespace {
-QStringList column(const TFormFind &list, const char *field) {
+QStringList column(const TFormFind &list, const char *field)
+{
     QStringList out;
     for (const QVariantMap &row : list.model()->rows())
         out << row.value(field).toString();
@@ -23,18 +24,13 @@ QStringList column(const TFormFind &list, const char *field) {
 }
 } // namespace
 
-class tst_SubscriberSearch : public QObject {
+class tst_SubscriberSearch : public QObject, protected WindowTestBase {
     Q_OBJECT
-    TempDataFolder *m_folder = nullptr;
-    FormsFixture *m_forms = nullptr;
-    RecordingMessages *m_messages = nullptr;
 
 private slots:
-    void init() {
-        m_folder = new TempDataFolder;
-        m_messages = new RecordingMessages;
-        m_forms = new FormsFixture;
-        MainForm->FormActivate();
+    void init()
+    {
+        startBed();
         const QList<QStringList> rows = {
             {"Школа 5", "ул. Мира 1"},     {"Детский сад", "пр. Ленина 10"}, {"школа 7", "ул. Мира 15"},
             {"Склад 100%", "ул. О'Нил 2"}, {"Склад 1005", "ул. Садовая"},    {"ШКОЛА 9", "ул. Кирова 3"},
@@ -45,20 +41,18 @@ private slots:
         DataModule1->QueryTable1->refresh();
         DataModule1->QueryTable1->first();
     }
-    void cleanup() {
-        delete m_forms;
-        delete m_messages;
-        delete m_folder;
-    }
+    void cleanup() { endBed(); }
 
-    void fullList() {
+    void fullList()
+    {
         TFormFind list;
         list.showFullList();
         QCOMPARE(column(list, "name"),
                  (QStringList{"Детский сад", "Склад 100%", "Склад 1005", "ШКОЛА 9", "Школа 5", "школа 7"}));
     }
 
-    void search_data() {
+    void search_data()
+    {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("names");
@@ -78,7 +72,8 @@ private slots:
         QTest::newRow("apostrophe") << "adress"
                                     << "О'Нил" << QStringList{"Склад 100%"};
     }
-    void search() {
+    void search()
+    {
         QFETCH(QString, column);
         QFETCH(QString, text);
         QFETCH(QStringList, names);
@@ -87,7 +82,8 @@ private slots:
         QCOMPARE(::column(list, "name"), names);
     }
 
-    void listFollowsTyping() {
+    void listFollowsTyping()
+    {
         TFormFind list;
         list.showFullList();
         TFormRecord dialog(&list, &list);
@@ -109,7 +105,8 @@ private slots:
         QCOMPARE(list.model()->rowCount(), 6);
     }
 
-    void searchButtonsOpenTheDialog() {
+    void searchButtonsOpenTheDialog()
+    {
         TFormFind list;
         list.showFullList();
         QString prompt;
@@ -129,15 +126,15 @@ private slots:
         QVERIFY(FormRecord != nullptr); // the start-up instance again
     }
 
-    void goToChosen() {
+    void goToChosen()
+    {
         const qint64 before = DataModule1->QueryTable1->rowId();
         TFormFind list;
         list.search("name", "школа 7");
         // Cancel leaves the current subscriber.
         list.ToolButton3Click();
         QCOMPARE(m_messages->texts,
-                 QStringList{QStringLiteral(
-                     "Перейти к абоненту: 'школа 7', расположенного по адресу: 'ул. Мира 15'")});
+                 QStringList{QStringLiteral("Перейти к абоненту: 'школа 7', расположенного по адресу: 'ул. Мира 15'")});
         QCOMPARE(DataModule1->QueryTable1->rowId(), before);
         // OK moves it and closes the list.
         m_messages->answers = {true};
@@ -149,7 +146,8 @@ private slots:
         QCOMPARE(list.result(), int(QDialog::Accepted));
     }
 
-    void chosenGoneLeavesCursor() {
+    void chosenGoneLeavesCursor()
+    {
         DataModule1->QueryTable1->next();
         const qint64 before = DataModule1->QueryTable1->rowId();
         TFormFind list;
@@ -161,14 +159,16 @@ private slots:
         QCOMPARE(DataModule1->QueryTable1->rowId(), before);
     }
 
-    void emptyListDoesNothing() {
+    void emptyListDoesNothing()
+    {
         TFormFind list;
         list.search("name", "нет такого");
         list.ToolButton3Click();
         QVERIFY(m_messages->texts.isEmpty());
     }
 
-    void openedFromMainWindow() {
+    void openedFromMainWindow()
+    {
         bool seen = false;
         onModal<TFormFind>(
             [](TFormFind *w) {

@@ -13,36 +13,40 @@
 #include <QTest>
 
 namespace {
-void addSubscriber(const QString &name, const QString &adress, const QString &zavnom) {
+void addSubscriber(const QString &name, const QString &adress, const QString &zavnom)
+{
     db::Database::exec("insert into abonent(name, adress, zavnom) values(?, ?, ?)", {name, adress, zavnom});
 }
 
-void addMeter(const QString &zavnom, const QString &nvers) {
+void addMeter(const QString &zavnom, const QString &nvers)
+{
     DataModule1->ensureShetchik();
     db::Database::exec("insert into shetchik(zavnom, nvers, variant) values(?, ?, '1')", {zavnom, nvers});
 }
 
-void addArchiveRow(const QString &zavnom, const QDate &date, const QString &type, int hour = 0) {
+void addArchiveRow(const QString &zavnom, const QDate &date, const QString &type, int hour = 0)
+{
     DataModule1->ensureArchive(zavnom, 39);
     db::Database::exec(QStringLiteral("insert into %1(tdate, thour, type) values(?, ?, ?)")
                            .arg(db::quoted(db::archiveTableName(zavnom))),
                        {date, hour, type});
 }
 
-void addIntegralRow(const QString &zavnom, const QDate &date) {
+void addIntegralRow(const QString &zavnom, const QDate &date)
+{
     DataModule1->ensureIntegral(zavnom);
-    db::Database::exec(
-        QStringLiteral("insert into %1(tdate) values(?)").arg(db::quoted(db::integralTableName(zavnom))),
-        {date});
+    db::Database::exec(QStringLiteral("insert into %1(tdate) values(?)").arg(db::quoted(db::integralTableName(zavnom))),
+                       {date});
 }
 
-int count(const QString &table, const QString &where, const QVariantList &values) {
-    return db::Database::scalar(QStringLiteral("select count(*) from %1 where ").arg(table) + where, values)
-        ->toInt();
+int count(const QString &table, const QString &where, const QVariantList &values)
+{
+    return db::Database::scalar(QStringLiteral("select count(*) from %1 where ").arg(table) + where, values)->toInt();
 }
 
 // Makes the subscriber with this name current.
-void select(const QString &name) {
+void select(const QString &name)
+{
     DataModule1->QueryTable1->refresh();
     for (const QVariantMap &row : DataModule1->QueryTable1->rows())
         if (row.value("name").toString() == name)
@@ -53,37 +57,31 @@ void select(const QString &name) {
 const QDate kToday(2026, 3, 31);
 } // namespace
 
-class tst_TableForm : public QObject {
+class tst_TableForm : public QObject, protected WindowTestBase {
     Q_OBJECT
-    TempDataFolder *m_folder = nullptr;
-    FormsFixture *m_forms = nullptr;
-    RecordingMessages *m_messages = nullptr;
 
 private slots:
-    void init() {
-        m_folder = new TempDataFolder;
-        m_messages = new RecordingMessages;
-        m_forms = new FormsFixture;
-    }
-    void cleanup() {
+    void init() { startBed(); }
+    void cleanup()
+    {
         setArchiveWindowOpener({});
-        delete m_forms;
-        delete m_messages;
-        delete m_folder;
+        endBed();
     }
 
-    void openingRefusals() {
+    void openingRefusals()
+    {
+        db::Database::dropTable("abonent");
         closeAnyModal();
         MainForm->Button3Click();
         QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Не создана база потребителей")});
-        MainForm->FormActivate(); // creates the empty table
+        DataModule1->ensureAbonent();
         MainForm->Button3Click();
         QCOMPARE(m_messages->texts.last(), QStringLiteral("Нет записей в базе потребителей"));
         QCoreApplication::processEvents();
     }
 
-    void gridFollowsCursor() {
-        MainForm->FormActivate();
+    void gridFollowsCursor()
+    {
         addSubscriber("Первый", "Адрес 1", "11111111");
         addSubscriber("Второй", "Адрес 2", "");
         bool seen = false;
@@ -106,8 +104,8 @@ private slots:
         QCOMPARE(TableForm, nullptr);
     }
 
-    void deleteCascade() {
-        MainForm->FormActivate();
+    void deleteCascade()
+    {
         addSubscriber("Первый", "Адрес", "12345678");
         addSubscriber("Второй", "Адрес", "12345678"); // the same meter
         addSubscriber("Третий", "Адрес", "87654321");
@@ -152,7 +150,8 @@ private slots:
         QCOMPARE(DataModule1->QueryTable1->asText("name"), QStringLiteral("Второй"));
     }
 
-    void archiveWindowChoice_data() {
+    void archiveWindowChoice_data()
+    {
         QTest::addColumn<QString>("nvers");
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("integralControls");
@@ -164,11 +163,11 @@ private slots:
         QTest::newRow("3.0") << "3.0" << int(K::Current) << true;
         QTest::newRow("3.9") << "3.9" << int(K::Current) << true;
     }
-    void archiveWindowChoice() {
+    void archiveWindowChoice()
+    {
         QFETCH(QString, nvers);
         QFETCH(int, kind);
         QFETCH(bool, integralControls);
-        MainForm->FormActivate();
         addSubscriber("Школа", "ул. Мира", "12345678");
         addMeter("12345678", nvers);
         addArchiveRow("12345678", QDate(2026, 3, 1), "D");
@@ -186,7 +185,8 @@ private slots:
         }
     }
 
-    void archiveRefusals_data() {
+    void archiveRefusals_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("zavnom");
         QTest::addColumn<bool>("meterRow");
@@ -206,13 +206,13 @@ private slots:
             << "Имя"
             << "12345678" << true << false << "Нет файла с архивными данными теплосчётчика";
     }
-    void archiveRefusals() {
+    void archiveRefusals()
+    {
         QFETCH(QString, name);
         QFETCH(QString, zavnom);
         QFETCH(bool, meterRow);
         QFETCH(bool, archive);
         QFETCH(QString, message);
-        MainForm->FormActivate();
         addSubscriber(name, "Адрес", zavnom);
         DataModule1->ensureShetchik();
         if (meterRow)
@@ -230,7 +230,8 @@ private slots:
         QVERIFY(m_messages->endRequests == 0);
     }
 
-    void archivePeriod_data() {
+    void archivePeriod_data()
+    {
         QTest::addColumn<QList<QDate>>("daily");
         QTest::addColumn<QList<QDate>>("hourly");
         QTest::addColumn<QList<QDate>>("integral");
@@ -243,17 +244,17 @@ private slots:
             << QList<QDate>{} << QList<QDate>{d7, d6} << QList<QDate>{} << QList<QDate>{d6, d7, d6, d7};
         QTest::newRow("empty archive") << QList<QDate>{} << QList<QDate>{} << QList<QDate>{}
                                        << QList<QDate>{kToday, kToday, kToday, kToday};
-        QTest::newRow("integral readings") << QList<QDate>{d1} << QList<QDate>{}
-                                           << QList<QDate>{i25, i10, i20} << QList<QDate>{d1, d1, i20, i25};
+        QTest::newRow("integral readings")
+            << QList<QDate>{d1} << QList<QDate>{} << QList<QDate>{i25, i10, i20} << QList<QDate>{d1, d1, i20, i25};
         QTest::newRow("one integral reading")
             << QList<QDate>{d1} << QList<QDate>{} << QList<QDate>{i10} << QList<QDate>{d1, d1, i10, i10};
     }
-    void archivePeriod() {
+    void archivePeriod()
+    {
         QFETCH(QList<QDate>, daily);
         QFETCH(QList<QDate>, hourly);
         QFETCH(QList<QDate>, integral);
         QFETCH(QList<QDate>, expected);
-        MainForm->FormActivate();
         addSubscriber("Школа", "Адрес", "A1B2C3D4");
         addMeter("A1B2C3D4", "3.9");
         DataModule1->ensureArchive("A1B2C3D4", 39);
@@ -268,13 +269,12 @@ private slots:
         QString message;
         const auto request = ArchiveOpening::prepare(*DataModule1->QueryTable1, &message, kToday);
         QVERIFY(request);
-        QCOMPARE((QList<QDate>{request->archiveFrom, request->archiveTo, request->integralFrom,
-                               request->integralTo}),
+        QCOMPARE((QList<QDate>{request->archiveFrom, request->archiveTo, request->integralFrom, request->integralTo}),
                  expected);
     }
 
-    void opensThroughRegisteredOpener() {
-        MainForm->FormActivate();
+    void opensThroughRegisteredOpener()
+    {
         addSubscriber("Школа", "Адрес", "12345678");
         addMeter("12345678", "2.5");
         addArchiveRow("12345678", QDate(2026, 3, 1), "D");

@@ -9,10 +9,10 @@
 
 TDirectoryForm *DirectoryForm = nullptr;
 
-TDirectoryForm::TDirectoryForm(QWidget *owner) : QDialog(owner), m_ui(new Ui::DirectoryForm) {
+TDirectoryForm::TDirectoryForm(QWidget *owner) : QDialog(owner), m_ui(new Ui::DirectoryForm)
+{
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     fillDrives();
     setFolder(QDir::currentPath());
     connect(m_ui->DriveComboBox1, &QComboBox::activated, this, &TDirectoryForm::DriveComboBox1Change);
@@ -22,11 +22,13 @@ TDirectoryForm::TDirectoryForm(QWidget *owner) : QDialog(owner), m_ui(new Ui::Di
     connect(m_ui->Button2, &QPushButton::clicked, this, &TDirectoryForm::Button2Click);
 }
 
-TDirectoryForm::~TDirectoryForm() {
+TDirectoryForm::~TDirectoryForm()
+{
     delete m_ui;
 }
 
-void TDirectoryForm::fillDrives() {
+void TDirectoryForm::fillDrives()
+{
     QStringList roots{QDir::rootPath()};
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
         // Disks only, not the kernel's pseudo file systems.
@@ -39,7 +41,8 @@ void TDirectoryForm::fillDrives() {
         m_ui->DriveComboBox1->addItem(QDir::toNativeSeparators(root), root);
 }
 
-void TDirectoryForm::setFolder(const QString &path) {
+void TDirectoryForm::setFolder(const QString &path)
+{
     QDir dir(path);
     if (!dir.exists())
         return;
@@ -75,19 +78,20 @@ void TDirectoryForm::setFolder(const QString &path) {
         ++depth;
     }
     list->setCurrentRow(int(chain.size()) - 1);
-    const QStringList children =
-        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QStringList children = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString &child : children) {
         auto *item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + child, list);
         item->setData(Qt::UserRole, dir.absoluteFilePath(child));
     }
 }
 
-void TDirectoryForm::DriveComboBox1Change() {
+void TDirectoryForm::DriveComboBox1Change()
+{
     setFolder(m_ui->DriveComboBox1->currentData().toString());
 }
 
-void TDirectoryForm::Button1Click() {
+void TDirectoryForm::Button1Click()
+{
     switch (ReportFolder::store(m_folder)) {
     case ReportFolder::Result::FileSystemRoot:
         Messages::inform(QStringLiteral("Укажите папку сохранения отчётов"));
@@ -102,6 +106,7 @@ void TDirectoryForm::Button1Click() {
     }
 }
 
-void TDirectoryForm::Button2Click() {
+void TDirectoryForm::Button2Click()
+{
     reject();
 }

@@ -9,7 +9,8 @@ const QString kSection = QStringLiteral("Excel");
 const QString kKey = QStringLiteral("Folder");
 } // namespace
 
-ReportFolder::Result ReportFolder::store(const QString &folder) {
+ReportFolder::Result ReportFolder::store(const QString &folder)
+{
     const QString path = QDir::cleanPath(QDir(folder).absolutePath());
     if (QDir(path).isRoot())
         return Result::FileSystemRoot;
@@ -18,6 +19,7 @@ ReportFolder::Result ReportFolder::store(const QString &folder) {
     return Result::Stored;
 }
 
-QString ReportFolder::stored() {
+QString ReportFolder::stored()
+{
     return IniFile(IniFile::Kind::Kerbo).read(kSection, kKey, QStringLiteral("no")).toString();
 }

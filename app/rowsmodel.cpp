@@ -22,6 +22,7 @@ void RowsModel::attach(QTableView *grid)
 {
     grid->setModel(this);
     grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
     for (int c = 0; c < m_columns.size(); ++c)
         grid->setColumnWidth(c, m_columns[c].width);
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QStorageInfo>
+#include <QStyle>
 
 TDirectoryForm *DirectoryForm = nullptr;
 
@@ -73,14 +74,16 @@ void TDirectoryForm::setFolder(const QString &path)
     int depth = 0;
     for (const QString &step : chain) {
         const QString name = QDir(step).isRoot() ? QDir::toNativeSeparators(step) : QDir(step).dirName();
-        auto *item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, list);
+        auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                         QString(depth * 2, QLatin1Char(' ')) + name, list);
         item->setData(Qt::UserRole, step);
         ++depth;
     }
     list->setCurrentRow(int(chain.size()) - 1);
     const QStringList children = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString &child : children) {
-        auto *item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + child, list);
+        auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirClosedIcon),
+                                         QString(depth * 2, QLatin1Char(' ')) + child, list);
         item->setData(Qt::UserRole, dir.absoluteFilePath(child));
     }
 }

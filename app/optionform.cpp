@@ -18,6 +18,7 @@ TOptionForm *OptionForm = nullptr;
 TOptionForm::TOptionForm(QWidget *owner) : QDialog(owner), m_ui(new Ui::OptionForm), m_menu(new QMenuBar(this))
 {
     m_ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     m_menu->addAction(m_ui->N1);
     m_menu->addAction(m_ui->N3);
     m_ui->mainLayout->setMenuBar(m_menu);

@@ -139,6 +139,12 @@ public:
     // --- poll (main_poll.cpp) ---
 
     // --- subscriber commands and windows (main_commands.cpp) ---
+    void RS2321Click(); // "Настройка абонента": the subscriber settings
+    void N2Click();     // "Температура воздуха": outdoor temperatures
+    void N10Click();    // "Файлы отчётов": the report folder
+    void Button3Click(); // "Архивы": the subscriber table
+    void Button4Click(); // ". . .": the subscriber search
+    void Button5Click(); // the poll starts at the newest stored day
 
     // --- modems (main_modem.cpp) ---
 

@@ -148,10 +148,19 @@ public:
     int CountDays() const;
 
     // --- subscriber commands and windows (main_commands.cpp) ---
+    void RS2321Click(); // "Настройка абонента": the subscriber settings
+    void N2Click();     // "Температура воздуха": outdoor temperatures
+    void N10Click();    // "Файлы отчётов": the report folder
+    void Button3Click(); // "Архивы": the subscriber table
+    void Button4Click(); // ". . .": the subscriber search
+    void Button5Click(); // the poll starts at the newest stored day
 
     // --- modems (main_modem.cpp) ---
 
     // --- data-file import (main_import.cpp) ---
+    // "Файл" / "Прочитать файл с данными": the import window, modal, with
+    // the main window hidden meanwhile.
+    void N8Click();
 
 protected:
     void changeEvent(QEvent *event) override;

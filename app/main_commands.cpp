@@ -1,5 +1,136 @@
 // Main window: subscriber commands and windows.
 
+#include "app/archiveopening.h"
+#include "app/formfind.h"
 #include "app/main.h"
+#include "app/modul.h"
+#include "app/optionform.h"
+#include "app/tableform.h"
+#include "app/tempform.h"
+#include "platform/formats.h"
+#include "platform/messages.h"
+#include "ui_mainform.h"
+#include "views/directoryform.h"
 
-void TMainForm::connectCommands() {}
+#include <QAction>
+
+namespace {
+// Loads the subscriber rows into the current-subscriber cursor afresh,
+// keeping its current row; false (after a message) when that fails.
+bool reloadSubscribers()
+{
+    SubscriberCursor *cursor = DataModule1->QueryTable1;
+    try {
+        if (cursor->isOpen())
+            cursor->refresh();
+        else
+            cursor->open(QStringLiteral("abonent"));
+        return true;
+    } catch (const db::DbError &e) {
+        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        return false;
+    }
+}
+} // namespace
+
+void TMainForm::connectCommands()
+{
+    connect(m_ui->RS2321, &QAction::triggered, this, &TMainForm::RS2321Click);
+    connect(m_ui->N2, &QAction::triggered, this, &TMainForm::N2Click);
+    connect(m_ui->N10, &QAction::triggered, this, &TMainForm::N10Click);
+    connect(Button3, &QPushButton::clicked, this, &TMainForm::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TMainForm::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TMainForm::Button5Click);
+}
+
+void TMainForm::RS2321Click()
+{
+    SubscriberCursor *cursor = DataModule1->QueryTable1;
+    if (async) {
+        Messages::inform(QLatin1Char(' ') + cursor->asText(QStringLiteral("port")) + QStringLiteral(" открыт"));
+        return;
+    }
+    try {
+        DataModule1->ensureAbonent();
+    } catch (const db::DbError &e) {
+        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        return;
+    }
+    if (!reloadSubscribers())
+        return;
+    TOptionForm window(this);
+    OptionForm = &window;
+    if (cursor->recordCount() <= 0)
+        window.startWithoutSubscribers();
+    else
+        window.fillFrom(*cursor);
+    hide();
+    window.exec();
+    show();
+    OptionForm = nullptr;
+}
+
+void TMainForm::N2Click()
+{
+    try {
+        DataModule1->ensureTemp();
+    } catch (const db::DbError &e) {
+        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        return;
+    }
+    TTempForm window(this);
+    TempForm = &window;
+    window.reload();
+    hide();
+    window.exec();
+    show();
+    TempForm = nullptr;
+}
+
+void TMainForm::N10Click()
+{
+    TDirectoryForm window(this);
+    DirectoryForm = &window;
+    window.setWindowTitle(QString());
+    window.exec();
+    DirectoryForm = nullptr;
+}
+
+void TMainForm::Button3Click()
+{
+    Formats::resetToProgramDefaults();
+    if (!db::Database::tableExists(TDataModule1::kAbonent)) {
+        Messages::inform(QStringLiteral("Не создана база потребителей"));
+        return;
+    }
+    const auto count = db::Database::scalar(QStringLiteral("select count(*) from abonent"));
+    if (!count || count->toInt() == 0) {
+        Messages::inform(QStringLiteral("Нет записей в базе потребителей"));
+        return;
+    }
+    if (!reloadSubscribers())
+        return;
+    hide();
+    TTableForm window(this);
+    TableForm = &window;
+    window.exec();
+    show();
+    TableForm = nullptr;
+}
+
+void TMainForm::Button4Click()
+{
+    TFormFind::openFrom(this);
+}
+
+void TMainForm::Button5Click()
+{
+    QString message;
+    const auto last =
+        ArchiveOpening::lastDailyDate(DataModule1->QueryTable1->asText(QStringLiteral("zavnom")), &message);
+    if (!last) {
+        Messages::inform(message);
+        return;
+    }
+    DateTimePicker1->setDate(*last);
+}

@@ -1,5 +1,37 @@
 // Main window: data-file import.
 
 #include "app/main.h"
+#include "app/modul.h"
+#include "app/readfile.h"
+#include "app/subscribercursor.h"
+#include "platform/messages.h"
+#include "ui_mainform.h"
 
-void TMainForm::connectImport() {}
+void TMainForm::connectImport()
+{
+    connect(m_ui->N8, &QAction::triggered, this, &TMainForm::N8Click);
+}
+
+void TMainForm::N8Click()
+{
+    // The import writes into both tables.
+    try {
+        DataModule1->ensureShetchik();
+        DataModule1->ensureAbonent();
+    } catch (const db::DbError &e) {
+        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        return;
+    }
+    ReadForm = new TReadForm(this);
+    hide();
+    ReadForm->setWindowTitle(QStringLiteral("Чтение текстовых файлов"));
+    ReadForm->exec();
+    show();
+    delete ReadForm;
+    ReadForm = nullptr;
+    // The import may have added subscribers: let the navigator see them.
+    if (DataModule1->QueryTable1->isOpen()) {
+        DataModule1->QueryTable1->refresh();
+        showSubscriberPanel();
+    }
+}

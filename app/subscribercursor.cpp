@@ -2,24 +2,12 @@
 
 #include "platform/database.h"
 
-#include <QSqlRecord>
-
 SubscriberCursor::SubscriberCursor() = default;
 
 void SubscriberCursor::open(const QString &table)
 {
     m_table = table;
-    QSqlQuery q = db::Database::exec(QStringLiteral("select rowid as _rowid, * from %1 order by rowid")
-                                         .arg(db::quoted(table)));
-    QVector<QVariantMap> rows;
-    while (q.next()) {
-        const QSqlRecord rec = q.record();
-        QVariantMap row;
-        for (int i = 0; i < rec.count(); ++i)
-            row.insert(rec.fieldName(i).toLower(), rec.value(i));
-        rows << row;
-    }
-    m_rows = rows;
+    m_rows = db::selectRows(QStringLiteral("select rowid as _rowid, * from %1 order by rowid").arg(db::quoted(table)));
     m_open = true;
     setPos(m_rows.isEmpty() ? -1 : qBound(0, m_pos, int(m_rows.size()) - 1));
 }

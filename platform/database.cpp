@@ -177,6 +177,20 @@ void Database::rollback()
     }
 }
 
+QVector<QVariantMap> selectRows(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = Database::exec(sql, values);
+    QVector<QVariantMap> rows;
+    while (q.next()) {
+        const QSqlRecord rec = q.record();
+        QVariantMap row;
+        for (int i = 0; i < rec.count(); ++i)
+            row.insert(rec.fieldName(i).toLower(), rec.value(i));
+        rows << row;
+    }
+    return rows;
+}
+
 QString asText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
 double asFloat(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
 int asInt(const QVariant &v) { return v.isNull() ? 0 : v.toInt(); }

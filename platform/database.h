@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
+#include <QVector>
 #include <optional>
 #include <stdexcept>
 
@@ -102,6 +104,9 @@ public:
 private:
     bool m_done = false;
 };
+
+// Every row of a select, column names in lower case.
+QVector<QVariantMap> selectRows(const QString &sql, const QVariantList &values = {});
 
 // Reads a column of a result the way the original field reads did: null
 // reads as 0, as empty text or as an invalid date.

@@ -1,5 +1,7 @@
 #include "formats.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <cstdio>
 
@@ -139,4 +141,30 @@ double Formats::fixedValue(double value, int decimals)
     QString text = fixed(value, decimals);
     text.replace(state().decimalSep, QLatin1Char('.'));
     return text.toDouble();
+}
+
+QString Formats::general(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    text.replace(QLatin1Char('.'), state().decimalSep);
+    return text;
+}
+
+std::optional<double> Formats::textToFloat(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty() || (t.contains(QLatin1Char('.')) && state().decimalSep != QLatin1Char('.')))
+        return std::nullopt;
+    t.replace(state().decimalSep, QLatin1Char('.'));
+    // Plain decimal notation with an optional exponent; no "inf" or "nan".
+    for (QChar c : t) {
+        if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+') ||
+              c == QLatin1Char('e') || c == QLatin1Char('E')))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const double value = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }

@@ -41,6 +41,13 @@ public:
     // Same as fixed() after passing the value through a 32-bit float.
     static QString fixedSingle(float value, int decimals) { return fixed(double(value), decimals); }
 
+    // General format: up to 15 significant digits, no trailing zeros, the
+    // decimal separator in force ("-12.4", "20", "0.123").
+    static QString general(double value);
+    // Text typed by the operator as a number, with the decimal separator in
+    // force and blanks around it allowed; nothing when it is no finite number.
+    static std::optional<double> textToFloat(const QString &text);
+
     // Explicit "dd.mm.yyyy", used for dates in the data file and messages.
     static QString ddmmyyyy(const QDate &date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 

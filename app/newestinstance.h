@@ -1,0 +1,16 @@
+#pragma once
+// A window global designates the newest instance of its window. While a
+// freshly opened window is shown the global points at it; afterwards it
+// points again at the window it designated before (the start-up instance).
+
+template <typename T> class NewestInstance {
+public:
+    NewestInstance(T *&global, T *fresh) : m_global(global), m_previous(global) { m_global = fresh; }
+    ~NewestInstance() { m_global = m_previous; }
+    NewestInstance(const NewestInstance &) = delete;
+    NewestInstance &operator=(const NewestInstance &) = delete;
+
+private:
+    T *&m_global;
+    T *m_previous;
+};

@@ -1,0 +1,121 @@
+#include "archivemerge.h"
+
+#include "app/modul.h"
+
+#include <QSqlError>
+
+namespace datafile {
+
+db::TableDef archiveDefForFileVersion(float version)
+{
+    return (version < 1.0f || version >= 3.0f) ? TDataModule1::archiveNewDef() : TDataModule1::archiveOldDef();
+}
+
+namespace {
+// The columns an imported row fills, in the order of columnValue().
+const QStringList kRowColumns = {"tdate", "thour", "Q1",  "M1",   "T1", "P1", "Q2", "M2",
+                                 "T2",    "P2",    "err", "type", "dQ", "Qk", "V"};
+
+QVariant columnValue(const ImportedRow &r, int column)
+{
+    switch (column) {
+    case 0:
+        return r.tdate;
+    case 1:
+        return r.thour;
+    case 2:
+        return r.Q1;
+    case 3:
+        return r.M1;
+    case 4:
+        return r.T1;
+    case 5:
+        return r.P1;
+    case 6:
+        return r.Q2;
+    case 7:
+        return r.M2;
+    case 8:
+        return r.T2;
+    case 9:
+        return r.P2;
+    case 10:
+        return r.err;
+    case 11:
+        return r.type;
+    case 12:
+        return r.dQ;
+    case 13:
+        return r.Qk;
+    case 14:
+        return r.V;
+    default:
+        return QVariant(); // Qk1: written by the heat correction only
+    }
+}
+} // namespace
+
+void FillTmp(const QVector<ImportedRow> &rows, const db::TableDef &def)
+{
+    const QString tmp = QString::fromLatin1(kTmp);
+    db::Database::dropTable(tmp);
+    db::Database::createTable(tmp, def);
+    QStringList names, marks;
+    QList<int> fields;
+    for (const db::Column &c : def) {
+        names << db::quoted(c.name);
+        marks << QStringLiteral("?");
+        fields << int(kRowColumns.indexOf(c.name, Qt::CaseInsensitive));
+    }
+    // One prepared statement for all rows.
+    QSqlQuery insert(db::Database::handle());
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(db::quoted(tmp), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    if (!insert.prepare(sql))
+        throw db::DbError(insert.lastError().text());
+    for (const ImportedRow &r : rows) {
+        for (int i = 0; i < def.size(); ++i)
+            insert.bindValue(i, columnValue(r, fields.at(i)));
+        if (!insert.exec())
+            throw db::DbError(insert.lastError().text());
+    }
+}
+
+void MergeTmpIntoArchive(const QString &zavnom, const QDate &today)
+{
+    const QString archive = db::archiveTableName(zavnom);
+    const QString t = db::quoted(archive);
+    const QString tmp = db::quoted(QString::fromLatin1(kTmp));
+
+    // Columns both tables have, by name.
+    QStringList common, fromTmp;
+    const QStringList archiveColumns = db::Database::columns(archive);
+    for (const QString &c : db::Database::columns(QString::fromLatin1(kTmp))) {
+        if (archiveColumns.contains(c, Qt::CaseInsensitive)) {
+            common << db::quoted(c);
+            fromTmp << QStringLiteral("f.") + db::quoted(c);
+        }
+    }
+    const QString cols = common.join(QLatin1Char(',')), fcols = fromTmp.join(QLatin1Char(','));
+
+    // The key of a row: its date, and for an hourly row its hour.
+    const QString dailyKey = QStringLiteral("a.type='D' and a.tdate=f.tdate");
+    const QString hourlyKey = QStringLiteral("a.type='H' and a.tdate=f.tdate and a.thour=f.thour");
+
+    for (const QString &kind : {QStringLiteral("D"), QStringLiteral("H")}) {
+        const QString &key = kind == QLatin1String("D") ? dailyKey : hourlyKey;
+        // Today's rows that the file brings again are replaced.
+        db::Database::exec(QStringLiteral("delete from %1 as a where a.tdate=? and a.type=? and exists "
+                                          "(select 1 from %2 as f where f.type=a.type and %3)")
+                               .arg(t, tmp, key),
+                           {today, kind});
+        // The rows the archive lacks (a join, so that the engine can index
+        // the archive for the lookup).
+        db::Database::exec(QStringLiteral("insert into %1 (%2) select %3 from %4 as f left join %1 as a on %5 "
+                                          "where f.type=? and a.rowid is null")
+                               .arg(t, cols, fcols, tmp, key),
+                           {kind});
+    }
+}
+
+} // namespace datafile

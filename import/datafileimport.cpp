@@ -1,0 +1,208 @@
+#include "datafileimport.h"
+
+#include "import/archivemerge.h"
+#include "platform/cp1251.h"
+#include "platform/database.h"
+#include "platform/messages.h"
+#include "platform/pump.h"
+
+#include <QFile>
+#include <QHash>
+
+namespace datafile {
+
+namespace {
+
+const QString kDamaged = damagedFileText();
+const QString kDailyHour = QStringLiteral("   ");
+
+bool isDailyDateLine(const QString &line)
+{
+    return line.size() == 10 && line.at(2) == QLatin1Char('.') && line.at(5) == QLatin1Char('.');
+}
+bool isHourlyDateLine(const QString &line)
+{
+    return line.size() == 10 && line.contains(QLatin1Char('.'));
+}
+bool isHourLine(const QString &line)
+{
+    return line.size() == 6 && line.contains(QStringLiteral("час"));
+}
+
+QString rowKey(const ImportedRow &r)
+{
+    return r.type + r.tdate.toString(Qt::ISODate) + (r.type == QLatin1String("H") ? r.thour.toString() : QString());
+}
+
+} // namespace
+
+RecordResult ParseFileRecord(const QStringList &lines, int i, const DataFileHeader &header, const QString &dateText,
+                             const QString &hourText)
+{
+    const QString type = hourText.contains(QStringLiteral("час")) ? QStringLiteral("H") : QStringLiteral("D");
+    const int count = recordLinesPerGroup(header.version);
+    if (count == 0)
+        return {RecordResult::Kind::Rejected, {}, {}};
+    // A group cut off by the end of the file is damaged.
+    if (i + count >= lines.size())
+        return {RecordResult::Kind::Malformed, {}, kDamaged, 0};
+    if (count == 1)
+        return ParseFileRecordV1(lines.at(i + 1), dateText, type, hourText, header.variant);
+    const QString record = lines.at(i + 1) + lines.at(i + 2);
+    if (header.version < 3.0f)
+        return ParseFileRecordV2(record, dateText, type, hourText, header.variant);
+    return ParseFileRecordV3(record, dateText, type, hourText);
+}
+
+WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
+{
+    WalkResult out;
+    const int count = recordLinesPerGroup(header.version);
+    if (count == 0)
+        return out; // no record layout below version 1
+    QHash<QString, qsizetype> seen;
+    const auto group = [&](int i, const QString &dateText, const QString &hourText) {
+        const RecordResult r = ParseFileRecord(lines, i, header, dateText, hourText);
+        switch (r.kind) {
+        case RecordResult::Kind::Row: {
+            // A date (and hour) that comes twice: the later group counts.
+            const QString key = rowKey(r.row);
+            if (const auto it = seen.constFind(key); it != seen.cend()) {
+                out.rows[*it] = r.row;
+            } else {
+                seen.insert(key, out.rows.size());
+                out.rows << r.row;
+            }
+            break;
+        }
+        case RecordResult::Kind::Rejected:
+            Messages::inform(r.message);
+            processPendingEvents();
+            break;
+        case RecordResult::Kind::Malformed:
+            out.problem = FileProblem{r.message, i + r.lineOffset};
+            break;
+        }
+    };
+
+    bool hourly = header.firstSection == Section::Hourly;
+    QString dateText;
+    const int n = int(lines.size());
+    int i = kFirstSectionLine;
+    while (i < n && !out.problem) {
+        const QString &line = lines.at(i);
+        if (line.trimmed().isEmpty()) {
+            ++i;
+        } else if (!hourly && isDailyDateLine(line)) {
+            group(i, line, kDailyHour);
+            i += 1 + count;
+        } else if (!hourly && line.contains(QLatin1String("chas. archiv"))) {
+            hourly = true;
+            ++i;
+        } else if (hourly && isHourlyDateLine(line)) {
+            dateText = line;
+            ++i;
+        } else if (hourly && isHourLine(line) && !dateText.isEmpty()) {
+            group(i, dateText, line);
+            i += 1 + count;
+        } else {
+            // A line that starts no group: the groups are out of step.
+            out.problem = FileProblem{kDamaged, i};
+        }
+    }
+    if (out.problem)
+        out.rows.clear();
+    return out;
+}
+
+namespace {
+
+ImportOutcome refused(const QString &message)
+{
+    return {ImportStatus::Refused, message, 0};
+}
+
+// The file's meter must not be recorded for another subscriber.
+std::optional<QString> ownershipConflict(const DataFileHeader &h)
+{
+    QSqlQuery q = db::Database::exec(QStringLiteral("select name, adress from abonent where zavnom=?"), {h.zavnom});
+    QStringList names, adresses;
+    while (q.next()) {
+        names << db::asText(q.value(0));
+        adresses << db::asText(q.value(1));
+    }
+    if (names.size() != 1 || (names.first().contains(h.name) && adresses.first().contains(h.adress)))
+        return std::nullopt;
+    return QStringLiteral("счётчик с номером : ") + h.zavnom + QStringLiteral(" записан у абонента ") + names.first() +
+           QStringLiteral("\nc адресом ") + adresses.first() + QStringLiteral(". \nиз файла прочитан абонент  ") +
+           h.name + QStringLiteral(" \nадресс ") + h.adress + QStringLiteral(" \nНесоответствие данных !!!");
+}
+
+void recordMeter(const DataFileHeader &h)
+{
+    const auto found = db::Database::scalar(QStringLiteral("select count(*) from shetchik where zavnom=?"), {h.zavnom});
+    if (found && found->toInt() > 0)
+        db::Database::exec(
+            QStringLiteral("update shetchik set vnar=?, variant=?, nvers=?, TCW=?, flag=? where zavnom=?"),
+            {h.vnar, h.variantText, h.versionText, h.tcw, h.flag, h.zavnom});
+    else
+        db::Database::exec(
+            QStringLiteral("insert into shetchik (zavnom, vnar, variant, nvers, TCW, flag) values (?, ?, ?, ?, ?, ?)"),
+            {h.zavnom, h.vnar, h.variantText, h.versionText, h.tcw, h.flag});
+}
+
+// A known subscriber gets the meter and its network number; the port, modem
+// and controller settings the operator set stay as they are.
+void recordSubscriber(const DataFileHeader &h)
+{
+    const auto found = db::Database::scalar(QStringLiteral("select count(*) from abonent where name=? and adress=?"),
+                                            {h.name, h.adress});
+    if (found && found->toInt() > 0)
+        db::Database::exec(QStringLiteral("update abonent set zavnom=?, nomer=? where name=? and adress=?"),
+                           {h.zavnom, h.nomer, h.name, h.adress});
+    else
+        db::Database::exec(QStringLiteral("insert into abonent (name, adress, zavnom, nomer, port, modem, kc, nomerks) "
+                                          "values (?, ?, ?, ?, 'COM1', ?, ?, 0)"),
+                           {h.name, h.adress, h.zavnom, h.nomer, false, false});
+}
+
+} // namespace
+
+ImportOutcome ImportDataFile(const QString &path, const QDate &today)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(describe({QStringLiteral("Не удалось прочитать файл"), -1}, path));
+    const QStringList lines = splitLines(cp1251::decode(file.readAll()));
+    file.close();
+
+    const HeaderResult header = readHeader(lines);
+    if (!header.header)
+        return refused(describe(header.problem, path));
+    const DataFileHeader &h = *header.header;
+    const WalkResult walk = walkSections(lines, h);
+    if (walk.problem)
+        return refused(describe(*walk.problem, path));
+
+    try {
+        if (const auto conflict = ownershipConflict(h))
+            return refused(*conflict);
+        db::Transaction tx;
+        recordMeter(h);
+        recordSubscriber(h);
+        const db::TableDef def = archiveDefForFileVersion(h.version);
+        FillTmp(walk.rows, def);
+        db::Database::createIfMissing(db::archiveTableName(h.zavnom), def);
+        if (!walk.rows.isEmpty())
+            MergeTmpIntoArchive(h.zavnom, today);
+        db::Database::dropTable(QString::fromLatin1(kTmp));
+        tx.commit();
+    } catch (const db::DbError &e) {
+        return refused(describe(
+            {QStringLiteral("Ошибка записи параметров теплоснабжения \n  в базу данных  \n") + e.text(), -1}, path));
+    }
+    const int rows = int(walk.rows.size());
+    return {rows > 0 ? ImportStatus::Written : ImportStatus::Empty, {}, rows};
+}
+
+} // namespace datafile

@@ -1,0 +1,53 @@
+#pragma once
+// The record layouts of a data file, one parser per file version:
+//   version 1.x   16-byte record, one line of 32 hex characters, scaled integers
+//   version 2.x   32-byte record, two lines joined (64 characters), meter floats
+//   version 3 on  32-byte record with the hour byte first, Qk and volume V
+// Each parser turns one record group into one archive row, or says why not:
+// a record that cannot be read makes the whole file malformed; a value the
+// meter recorded but that is out of range only rejects its group.
+//
+// Values are kept as the row stores them: rounded to the decimals of their
+// column. The error byte is stored most significant bit first, the order a
+// poll writes into the same column.
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace datafile {
+
+struct ImportedRow {
+    QDate tdate;
+    QVariant thour; // null for the daily rows of version 1
+    double Q1 = 0, M1 = 0, T1 = 0, P1 = 0, Q2 = 0, M2 = 0, T2 = 0, P2 = 0;
+    QString err;
+    QString type;   // "D" daily, "H" hourly
+    QVariant dQ;    // versions 1 and 2; null when the heat came out negative
+    QVariant Qk, V; // version 3
+};
+
+struct RecordResult {
+    enum class Kind { Row, Rejected, Malformed };
+    Kind kind = Kind::Malformed;
+    ImportedRow row;    // Kind::Row
+    QString message;    // Rejected: shown to the operator; Malformed: why
+    int lineOffset = 0; // Malformed: 0 the group's first line, 1 or 2 its record lines
+};
+
+// The group's record text (one or two record lines joined), its date line
+// "dd.mm.yyyy", the type "D" or "H", the hour line ("час:" and two digits,
+// three blanks for a daily group) and the file's heat-calculation variant.
+RecordResult ParseFileRecordV1(const QString &record, const QString &dateText, const QString &type,
+                               const QString &hourText, int variant);
+RecordResult ParseFileRecordV2(const QString &record, const QString &dateText, const QString &type,
+                               const QString &hourText, int variant);
+RecordResult ParseFileRecordV3(const QString &record, const QString &dateText, const QString &type,
+                               const QString &hourText);
+
+// Heat of a row by the heat-calculation variant: 1 and 4 give Q1 - Q2,
+// 2 gives Q1, 3 gives Q2; nothing for another variant.
+std::optional<double> heatByVariant(double q1, double q2, int variant);
+
+} // namespace datafile

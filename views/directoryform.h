@@ -1,0 +1,35 @@
+#pragma once
+// The window in which the operator chooses the folder of the Excel reports:
+// a list of drives (mounted volumes) and a folder list that shows the path
+// of the current folder and the folders inside it. A double click or Enter
+// on a folder opens it; "OK" stores the open folder.
+
+#include <QDialog>
+
+namespace Ui {
+class DirectoryForm;
+}
+
+class TDirectoryForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDirectoryForm(QWidget *owner = nullptr);
+    ~TDirectoryForm() override;
+
+    // The open folder of the folder list.
+    QString folder() const { return m_folder; }
+    void setFolder(const QString &path);
+
+    void DriveComboBox1Change(); // the folder list follows the drive
+    void Button1Click();         // "OK"
+    void Button2Click();         // "Отмена"
+
+    Ui::DirectoryForm *ui() const { return m_ui; }
+
+private:
+    void fillDrives();
+    Ui::DirectoryForm *m_ui;
+    QString m_folder;
+};
+
+extern TDirectoryForm *DirectoryForm;

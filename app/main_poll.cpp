@@ -6,6 +6,7 @@
 #include "archive/archivestore.h"
 #include "archive/archivereaders.h"
 #include "archive/polldatafile.h"
+#include "link/integralv2.h"
 #include "link/integralv3.h"
 #include "link/meterexchange.h"
 #include "platform/database.h"
@@ -49,6 +50,8 @@ public:
     int lastHour() override { return m_w.CSpinEdit2->value(); }
     void pump() override { processPendingEvents(); }
     void hourlyDone() override { m_w.DBGrid4->viewport()->update(); }
+    void exchangeFailed() override { m_w.CGauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: black; }")); }
+    void exchangeGood() override { m_w.CGauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }")); }
 
 private:
     TMainForm &m_w;
@@ -238,16 +241,20 @@ void TMainForm::Button1Click()
         CGauge1->setValue(0);
         DeviceVersion = id->version;
         WindowHost host(*this);
-        if (id->version >= 30) {
-            try {
-                ReadIntegralValuesV3(link, host, {zavnom, nomer, kc, id->version, id->texts.value(3)});
-            } catch (const std::exception &) {
-                // The integral values are not needed for the rest of the poll.
+        try {
+            const IntegralRequest request{zavnom, nomer, kc, id->version, id->texts.value(3)};
+            if (id->version >= 30) {
+                ReadIntegralValuesV3(link, host, request);
+            } else if (id->version >= 20) {
+                setGauge(*this, 6);
+                ReadIntegralValuesV2(link, host, request);
             }
+        } catch (const std::exception &) {
+            // The integral values are not needed for the rest of the poll.
         }
         QStringList buffer = dataFileHeaderLines({subscriber.name, subscriber.adress, id->texts.value(2),
                                                   id->texts.value(3), id->texts.value(1), nomer, id->texts.value(0),
-                                                  id->texts.value(4), id->texts.value(5)});
+                                                  id->texts.value(4), id->texts.value(5), id->du1, id->du2});
         if (const auto failure = writeMeterRows(*this, subscriber, *id)) {
             Messages::inform(*failure);
             goIdle(*this, direct);

@@ -1,6 +1,10 @@
 #include "meterimage_gen3.h"
 
+#include "tools/meterbytes.h"
+
 #include <cmath>
+
+using namespace meterbytes;
 
 namespace {
 constexpr int kDailyBase = 0x1000, kDailyMonth = 0x400;
@@ -9,15 +13,6 @@ constexpr int kRecord = 32;
 
 int dailyAddress(const QDate &d) { return kDailyBase + (d.month() - 1) * kDailyMonth + (d.day() - 1) * kRecord; }
 int hourlyAddress(const QDate &d, int hour) { return kHourlyBase + (d.day() - 1) * kHourlyDay + (hour - 1) * kRecord; }
-
-void putLittle(QByteArray &out, int at, std::uint32_t value, int count)
-{
-    for (int i = 0; i < count; ++i)
-        out[at + i] = char((value >> (8 * i)) & 0xFF);
-}
-
-unsigned scaled(double value, double factor) { return unsigned(std::llround(value * factor)); }
-unsigned bcd(int value) { return unsigned((value / 10) * 16 + value % 10); }
 } // namespace
 
 std::uint32_t encodeMeterFloat(float value)

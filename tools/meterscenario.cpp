@@ -1,5 +1,7 @@
 #include "meterscenario.h"
 
+#include "tools/scenariostatements.h"
+
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -114,6 +116,11 @@ QHash<QString, MeterScenario::Handler> &keywords()
         {QStringLiteral("J"), registerStatement(QLatin1Char('J'))},
         {QStringLiteral("fault"), parseFault},
     };
+    static const bool withOlderGenerations = [] {
+        table.insert(olderGenerationStatements());
+        return true;
+    }();
+    Q_UNUSED(withOlderGenerations);
     return table;
 }
 } // namespace

@@ -25,8 +25,6 @@ class QSpinBox;
 class QTableView;
 class QToolButton;
 class QStandardItemModel;
-class PollLine;
-class MeterIdentifier;
 
 // One column of the poll grid: field, title, width, shown or hidden.
 struct GridColumn {
@@ -35,6 +33,9 @@ struct GridColumn {
     int width;
     bool visible = true;
 };
+
+// The firmware version of the last identified meter times ten (39 for 3.9).
+extern int DeviceVersion;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -145,9 +146,6 @@ public:
     // 1 + the dates from the first to the last picker date, both counted
     // (the gauge's maximum); 1 when the first date lies after the last.
     int CountDays() const;
-    // The line and identification of the poll (replaced in tests).
-    PollLine *pollLine = nullptr;
-    MeterIdentifier *meterIdentifier = nullptr;
 
     // --- subscriber commands and windows (main_commands.cpp) ---
 

@@ -2,7 +2,6 @@
 
 #include "app/main.h"
 #include "app/modul.h"
-#include "app/pollservices.h"
 #include "archive/archivestore.h"
 #include "archive/archivereaders.h"
 #include "archive/polldatafile.h"
@@ -71,24 +70,9 @@ void setGauge(TMainForm &w, int maximum)
     w.CGauge1->setValue(0);
 }
 
-// The idle state after every end of a poll.
-void goIdle(TMainForm &w, bool closePort)
-{
-    if (closePort && w.pollLine)
-        w.pollLine->close();
-    w.async = false;
-    w.CGauge1->setValue(0);
-    w.CheckBox3->setChecked(false);
-    w.CheckBox3->hide();
-    w.Button1->setEnabled(true);
-    w.Button3->setEnabled(true);
-    w.Button2->setEnabled(!w.collectorMode());
-    processPendingEvents();
-}
-
 // The meter in the subscriber's row and in the meter table; the message of
 // the failure, if any.
-std::optional<QString> writeMeterRows(TMainForm &w, const PollSubscriber &s, const Identification &id)
+std::optional<QString> writeMeterRows(TMainForm &w, const PollSubscriber &s, const MeterIdentity &id)
 {
     try {
         db::Database::exec(QStringLiteral("update abonent set zavnom=?, TR=? where name=? and adress=?"),
@@ -98,7 +82,7 @@ std::optional<QString> writeMeterRows(TMainForm &w, const PollSubscriber &s, con
     }
     try {
         DataModule1->ensureShetchik();
-        const QStringList &t = id.texts;
+        const QStringList t = id.texts();
         const auto n = db::Database::scalar(QStringLiteral("select count(*) from shetchik where zavnom=?"), {w.zavnom});
         if (n && n->toInt() > 0)
             db::Database::exec(QStringLiteral("update shetchik set vnar=?, variant=?, nvers=?, TCW=?, flag=?, du1=?, du2=? "
@@ -117,11 +101,11 @@ std::optional<QString> writeMeterRows(TMainForm &w, const PollSubscriber &s, con
 // Reads the chosen archives with the readers of the meter's generation. A
 // stop during the daily reading ends the reading: the hourly one does not
 // start.
-void readArchives(TMainForm &w, WindowHost &host, MeterExchange &link, const Identification &id, const QDate &d1,
+void readArchives(TMainForm &w, WindowHost &host, MeterExchange &link, const MeterIdentity &id, const QDate &d1,
                   const QDate &d2, QStringList &buffer)
 {
     const ReadingContext context{w.nomer, w.kc, w.TP, w.TV, w.variant};
-    const ArchiveReaders readers = archiveReadersFor(id.version, id.du1, id.du2);
+    const ArchiveReaders readers = archiveReadersFor(id.v, id.du1, id.du2);
     AtmpTable rows;
     ArchiveReading reading(link, host, rows, context);
     bool stopped = false;
@@ -215,66 +199,72 @@ void TMainForm::Button1Click()
         Messages::inform(QStringLiteral("Укажите  какие архивы надо прочитать"));
         return;
     }
-    const bool direct = !modem;
-    if (!pollLine || (direct && !pollLine->open(port))) {
-        Messages::inform(QStringLiteral("Ошибка в иницилизации порта"));
-        return;
+    if (!modem) {
+        // Only the port name and the modem-control lines are set here: the
+        // speed and framing stay as the design or a modem dialogue left them.
+        SerialSettings settings = Comm1->settings();
+        settings.dtr = true;
+        settings.rts = false;
+        settings.flowControl = SerialSettings::FlowControl::None;
+        Comm1->setSettings(settings);
+        Comm1->setPortName(port);
+        if (!Comm1->open()) {
+            Messages::inform(QStringLiteral("Ошибка в иницилизации порта"));
+            return;
+        }
     }
     async = true;
 
     CheckBox3->show();
+    if (!collectorMode() && kc)
+        SelectControllerChannel(nomerks);
     Button1->setEnabled(false);
     Button2->setEnabled(false);
     Button3->setEnabled(false);
+    setGauge(*this, 8);
     // Whatever ends the poll, the window goes idle and a port the poll
     // opened is closed again.
     try {
-        MeterExchange &link = pollLine->exchange();
-        if (!collectorMode() && kc)
-            link.SelectControllerChannel(nomerks);
-        setGauge(*this, 8);
-        const std::optional<Identification> id = meterIdentifier ? meterIdentifier->identify(*this, link) : std::nullopt;
-        if (!id) {
-            goIdle(*this, direct);
-            return;
-        }
+        const std::optional<MeterIdentity> id = IdentifyMeter(subscriber.name, subscriber.adress);
+        if (!id)
+            return; // the identification has ended the poll
         CGauge1->setValue(0);
-        DeviceVersion = id->version;
+        DeviceVersion = id->v;
         WindowHost host(*this);
         try {
-            const IntegralRequest request{zavnom, nomer, kc, id->version, id->texts.value(3)};
-            if (id->version >= 30) {
-                ReadIntegralValuesV3(link, host, request);
-            } else if (id->version >= 20) {
+            const IntegralRequest request{zavnom, nomer, kc, id->v, id->vnar};
+            if (id->generation() == 3) {
+                ReadIntegralValuesV3(meterLink(), host, request);
+            } else if (id->generation() == 2) {
                 setGauge(*this, 6);
-                ReadIntegralValuesV2(link, host, request);
+                ReadIntegralValuesV2(meterLink(), host, request);
             }
         } catch (const std::exception &) {
             // The integral values are not needed for the rest of the poll.
         }
-        QStringList buffer = dataFileHeaderLines({subscriber.name, subscriber.adress, id->texts.value(2),
-                                                  id->texts.value(3), id->texts.value(1), nomer, id->texts.value(0),
-                                                  id->texts.value(4), id->texts.value(5), id->du1, id->du2});
+        QStringList buffer = dataFileHeaderLines({subscriber.name, subscriber.adress, id->zavnom, id->vnar, id->variant,
+                                                  nomer, id->version, id->TCW, id->flag, id->du1, id->du2});
         if (const auto failure = writeMeterRows(*this, subscriber, *id)) {
             Messages::inform(*failure);
-            goIdle(*this, direct);
+            EndPollEarly();
             return;
         }
-        AtmpTable::prepare(id->version);
-        DataModule1->ensureArchive(zavnom, id->version);
+        AtmpTable::prepare(id->v);
+        DataModule1->ensureArchive(zavnom, id->v);
 
         setGauge(*this, CountDays());
-        readArchives(*this, host, link, *id, d1, d2, buffer);
+        readArchives(*this, host, meterLink(), *id, d1, d2, buffer);
 
         if (!savePollDataFile(buffer, zavnom))
             Messages::inform(QStringLiteral("Создайте директорию ") + DataFolder::path() + QLatin1Char('/'));
-        mergeArchive(*this, host, id->version);
+        mergeArchive(*this, host, id->v);
 
-        showGridRows(designColumns(), AtmpTable::rows());
+        showGridRows(gridColumns, AtmpTable::rows());
         AtmpTable::drop();
         Label1->setText(QString());
     } catch (const std::exception &e) {
         Messages::inform(QStringLiteral("Поймано исключение: ") + QString::fromUtf8(e.what()));
     }
-    goIdle(*this, direct);
+    EndPollEarly();
+    processPendingEvents();
 }

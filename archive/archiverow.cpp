@@ -43,10 +43,10 @@ void AtmpTable::insert(const ArchiveRow &row)
 
 void AtmpTable::prepare(int version)
 {
-    if (db::Database::tableExists(QLatin1String(kName)))
-        db::Database::exec(QStringLiteral("delete from %1").arg(db::quoted(QLatin1String(kName))));
-    else
-        db::Database::createTable(QLatin1String(kName), TDataModule1::archiveDefForVersion(version));
+    // Made anew for every poll: one left behind by an interrupted poll of
+    // another generation would refuse every row of this one.
+    drop();
+    db::Database::createTable(QLatin1String(kName), TDataModule1::archiveDefForVersion(version));
 }
 
 void AtmpTable::drop() { db::Database::dropTable(QLatin1String(kName)); }

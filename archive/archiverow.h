@@ -30,8 +30,7 @@ class AtmpTable final : public ScratchRows {
 public:
     static constexpr const char *kName = "atmp";
     void insert(const ArchiveRow &row) override;
-    // Creates the table in the layout of the version, or empties an
-    // existing one (which keeps the layout it was made with).
+    // Creates the table, empty, in the layout of the version.
     static void prepare(int version);
     static void drop();
     // Every row, columns by name (for the grid).

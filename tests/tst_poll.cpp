@@ -1,18 +1,21 @@
-// The whole poll of a version 3.7 meter through the main window, over an
-// in-process meter: archive and integral rows, the data file, the grid and
-// the idle state after success and after every failure.
+// The whole poll of a version 3.7 meter through the main window and the real
+// serial code, against the test meter on a pseudo-terminal: archive and
+// integral rows, the data file, the grid and the idle state after success
+// and after every failure.
 
 #include "app/main.h"
 #include "app/modul.h"
 #include "platform/database.h"
 #include "platform/datafolder.h"
-#include "pollfakes.h"
 #include "pollscenario.h"
 #include "sqlrows.h"
 #include "testsupport.h"
+#include "tools/identimage.h"
+#include "tools/testmeter.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -20,6 +23,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTest>
+#include <functional>
 
 using namespace pollscenario;
 
@@ -35,18 +39,25 @@ QList<QVariantMap> archiveRows(const QString &type)
     return selectRows("select * from rk12345678 where type=? order by tdate, thour", {type});
 }
 
-// The main window with one subscriber, the scenario's meter on the line.
+// The main window with one subscriber and the scenario's meter on a pty.
 struct PollRig {
-    PollRig() : line(memory, kNomer)
+    PollRig()
     {
         fill(memory);
+        writeIdentRegisters(memory, IdentImage{});
+        meter.setNetworkNumber(kNomer);
+        meter.setMemory(memory);
+        QString why;
+        started = meter.start(&why);
+        if (!started)
+            qWarning("no pseudo-terminal: %s", qPrintable(why));
         MainForm->FormActivate();
         db::Database::exec("insert into abonent (name, adress, nomer, port, kc, modem) values (?, ?, ?, ?, 'false', 'false')",
-                           {"Школа 5", "ул. Мира, 1", kNomer, "ttyS0"});
+                           {"Школа 5", "ул. Мира, 1", kNomer, meter.slavePath()});
         DataModule1->QueryTable1->refresh();
         DataModule1->QueryTable1->first();
-        MainForm->pollLine = &line;
-        MainForm->meterIdentifier = &identifier;
+        // A silent meter costs milliseconds here.
+        MainForm->meterLink().setSilenceTimeouts(150, 450);
         choose(QDate(2023, 5, 15), QDate(2023, 5, 17), true, true);
         MainForm->CSpinEdit1->setValue(1);
         MainForm->CSpinEdit2->setValue(3);
@@ -58,28 +69,38 @@ struct PollRig {
         MainForm->CheckBox1->setChecked(daily);
         MainForm->CheckBox2->setChecked(hourly);
     }
+    void edit(const std::function<void(MeterMemory &)> &change) { meter.editMemory(change); }
     QString dataFile() const { return DataFolder::file("rk52m12345678.txt"); }
 
-    void verifyIdle(int expectedCloses) const
+    // The number-mismatch message leaves the gauge where it stands.
+    void verifyIdle(bool gaugeReset = true) const
     {
         QVERIFY(MainForm->Button1->isEnabled());
         QVERIFY(MainForm->Button2->isEnabled());
         QVERIFY(MainForm->Button3->isEnabled());
         QVERIFY(MainForm->CheckBox3->isHidden());
         QVERIFY(!MainForm->CheckBox3->isChecked());
-        QCOMPARE(MainForm->CGauge1->value(), 0);
-        QVERIFY(!line.isOpen);
-        QCOMPARE(line.closes, expectedCloses);
+        if (gaugeReset)
+            QCOMPARE(MainForm->CGauge1->value(), 0);
+        QVERIFY(!MainForm->Comm1->isOpen());
+        QVERIFY(!MainForm->async);
         QVERIFY(!db::Database::tableExists("atmp") || selectRows("select * from atmp").isEmpty());
+        QVERIFY(MainForm->FormClose());
     }
 
     TempDataFolder folder;
     RecordingMessages messages;
+    // The meter outlives the window, so the port lets go of the pty first.
+    TestMeter meter;
     FormsFixture forms;
     MeterMemory memory;
-    FakePollLine line;
-    FakeIdentifier identifier;
+    bool started = false;
 };
+
+#define START_RIG(rig)                                                                                                 \
+    PollRig rig;                                                                                                       \
+    if (!rig.started)                                                                                                  \
+        QSKIP("no pseudo-terminal");
 } // namespace
 
 class tst_Poll : public QObject {
@@ -87,11 +108,10 @@ class tst_Poll : public QObject {
 private slots:
     void wholePoll()
     {
-        PollRig rig;
+        START_RIG(rig)
         MainForm->Button1->click();
         QCOMPARE(rig.messages.texts, QStringList());
-        rig.verifyIdle(1);
-        QCOMPARE(rig.line.opened, QStringList{"ttyS0"});
+        rig.verifyIdle();
         QVERIFY(!db::Database::tableExists("atmp"));
         QCOMPARE(DeviceVersion, 37);
 
@@ -141,16 +161,18 @@ private slots:
     // days and hours, but never rewrites a stored hour.
     void overlappingPoll()
     {
-        PollRig rig;
+        START_RIG(rig)
         MainForm->Button1->click();
-        RecordV3 d17 = daily(17);
-        d17.M1 = 7.5f;
-        writeDailyV3(rig.memory, QDate(2023, 5, 17), d17);
-        writeDailyV3(rig.memory, QDate(2023, 5, 18), daily(18));
-        RecordV3 h = hourly(17, 1);
-        h.M1 = 1.0f;
-        writeHourlyV3(rig.memory, QDate(2023, 5, 17), 1, h);
-        writeHourlyV3(rig.memory, QDate(2023, 5, 18), 1, hourly(18, 1));
+        rig.edit([](MeterMemory &m) {
+            RecordV3 d17 = daily(17);
+            d17.M1 = 7.5f;
+            writeDailyV3(m, QDate(2023, 5, 17), d17);
+            writeDailyV3(m, QDate(2023, 5, 18), daily(18));
+            RecordV3 h = hourly(17, 1);
+            h.M1 = 1.0f;
+            writeHourlyV3(m, QDate(2023, 5, 17), 1, h);
+            writeHourlyV3(m, QDate(2023, 5, 18), 1, hourly(18, 1));
+        });
         rig.choose(QDate(2023, 5, 16), QDate(2023, 5, 18), true, true);
         MainForm->Button1->click();
         QCOMPARE(rig.messages.texts, QStringList());
@@ -163,7 +185,7 @@ private slots:
         QCOMPARE(hours.size(), 7);
         QCOMPARE(hours[3]["M1"].toDouble(), 67.0); // 17 May, hour 1: kept
         QCOMPARE(db::asDate(hours[6]["tdate"]), QDate(2023, 5, 18));
-        rig.verifyIdle(2);
+        rig.verifyIdle();
     }
 
     // Checks before the line is opened: the exact message, the line left
@@ -182,7 +204,7 @@ private slots:
     {
         QFETCH(QString, setup);
         QFETCH(QString, message);
-        PollRig rig;
+        START_RIG(rig)
         if (setup == "empty") {
             db::Database::exec("delete from abonent");
             DataModule1->QueryTable1->refresh();
@@ -194,61 +216,130 @@ private slots:
             db::Database::exec("update abonent set modem='true'");
             DataModule1->QueryTable1->refresh();
         } else {
-            rig.line.opens = false;
+            db::Database::exec("update abonent set port='/nonexistent/ttyRK'");
+            DataModule1->QueryTable1->refresh();
         }
         MainForm->Button1->click();
         QCOMPARE(rig.messages.texts, QStringList{message});
-        QCOMPARE(rig.identifier.calls, 0);
-        QVERIFY(rig.line.link.requests.isEmpty());
-        rig.verifyIdle(0);
+        QVERIFY(rig.meter.requests().isEmpty());
+        rig.verifyIdle();
         QVERIFY(!db::Database::tableExists("rk12345678"));
     }
 
-    // The identification ends the poll: the port the poll opened is closed
-    // and nothing is written.
+    // The identification ends the poll after a first good one: its exact
+    // message, the port closed, and what the first poll stored untouched.
+    void identificationEndsThePoll_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("silent meter answered No") << "silent" << QStringList{"Нет ответа от прибора\r Повторить ?"};
+        QTest::newRow("wrong factory number")
+            << "number"
+            << QStringList{"Прочитан счётчик с другим заводским номером. \nВ базе данных прочитан счётчик 87654321 "
+                           ".\nИз прибора прочитан номер : 12345678 "};
+    }
     void identificationEndsThePoll()
     {
-        PollRig rig;
-        rig.identifier.result.reset();
+        QFETCH(QString, setup);
+        QFETCH(QStringList, messages);
+        START_RIG(rig)
         MainForm->Button1->click();
-        rig.verifyIdle(1);
-        QVERIFY(!db::Database::tableExists("S12345678"));
-        QVERIFY(!QFile::exists(rig.dataFile()));
+        const QByteArray file = fileBytes(rig.dataFile());
+        if (setup == "silent") {
+            rig.meter.setNetworkNumber(kNomer + 1);
+        } else {
+            db::Database::exec("update abonent set zavnom='87654321'");
+            DataModule1->QueryTable1->refresh();
+        }
+        rig.edit([](MeterMemory &m) { writeIntegralsV3(m, IntegralsV3{}); });
+        rig.messages.texts.clear();
+        MainForm->Button1->click();
+        QCOMPARE(rig.messages.texts, messages);
+        rig.verifyIdle(setup != "number");
+        QCOMPARE(archiveRows("D").size(), 3);
+        QCOMPARE(archiveRows("H").size(), 6);
+        QCOMPARE(selectRows("select * from S12345678").value(0)["M1"].toDouble(), 3001234.5);
+        QCOMPARE(fileBytes(rig.dataFile()), file);
     }
 
     // An unexpected failure part-way (here the scratch table cannot be
     // made) is shown and the window still goes idle with the port closed.
     void failurePartWay()
     {
-        PollRig rig;
+        START_RIG(rig)
         db::Database::exec("create view atmp as select 1 as x");
         MainForm->Button1->click();
         QCOMPARE(rig.messages.texts.size(), 1);
         QVERIFY(rig.messages.texts[0].startsWith("Поймано исключение: "));
         QVERIFY(MainForm->FormClose());
-        rig.verifyIdle(1);
+        rig.verifyIdle();
     }
 
     // Stop during the daily reading: the hourly reading does not start; the
     // days read so far are stored and written to the file.
     void stopDuringDailyReading()
     {
-        PollRig rig;
-        rig.line.link.fault = [](const QString &request, int) -> std::optional<QString> {
-            if (request == MeterRequest(kNomer, 0x1000 + 4 * 0x400 + 15 * 32, 'J')) // 16 May
+        START_RIG(rig)
+        // Ticked as the operator would, right after the first block of 16
+        // May arrived: the reader stops before the next date.
+        const QString day16 = MeterRequest(kNomer, 0x1000 + 4 * 0x400 + 15 * 32, 'J');
+        MainForm->meterLink().setAfterRead([&rig, day16] {
+            if (rig.meter.requests().value(rig.meter.requests().size() - 1) == day16)
                 MainForm->CheckBox3->setChecked(true);
-            return std::nullopt;
-        };
+        });
         MainForm->Button1->click();
         QCOMPARE(archiveRows("D").size(), 2);
         QCOMPARE(archiveRows("H").size(), 0);
-        for (const QString &request : rig.line.link.requests)
+        for (const QString &request : rig.meter.requests())
             QVERIFY(!request.startsWith(" @05B") && !request.startsWith(" @05C")); // no hourly address
         const QByteArray file = fileBytes(rig.dataFile());
         QVERIFY(file.contains("16.05.2023\r\n"));
         QVERIFY(!file.contains("17.05.2023"));
         QVERIFY(file.endsWith("chas. archiv\r\n"));
-        rig.verifyIdle(1);
+        rig.verifyIdle();
+    }
+
+    // A scratch table left behind in the old layout (a poll of an older
+    // meter that did not end) does not refuse the rows of this one.
+    void scratchTableOfAnotherLayout()
+    {
+        START_RIG(rig)
+        db::Database::createTable("atmp", TDataModule1::archiveOldDef());
+        MainForm->Button1->click();
+        QCOMPARE(rig.messages.texts, QStringList());
+        QCOMPARE(archiveRows("D").size(), 3);
+        QCOMPARE(archiveRows("H").size(), 6);
+    }
+
+    // A modem subscriber with the modems connected: the poll uses the open
+    // port and leaves it open.
+    void modemLineStaysOpen()
+    {
+        START_RIG(rig)
+        db::Database::exec("update abonent set modem='true'");
+        DataModule1->QueryTable1->refresh();
+        MainForm->CheckBox4->setChecked(true);
+        MainForm->Comm1->setPortName(rig.meter.slavePath());
+        QVERIFY(MainForm->Comm1->open());
+        MainForm->Button1->click();
+        QCOMPARE(rig.messages.texts, QStringList());
+        QVERIFY(MainForm->Comm1->isOpen());
+        QCOMPARE(archiveRows("D").size(), 3);
+        QVERIFY(MainForm->Button1->isEnabled());
+        QVERIFY(MainForm->CheckBox3->isHidden());
+        MainForm->Comm1->close();
+    }
+
+    // A data file that cannot be written is reported; the rows are merged
+    // all the same.
+    void dataFileNotWritable()
+    {
+        START_RIG(rig)
+        QVERIFY(QDir().mkpath(rig.dataFile()));
+        MainForm->Button1->click();
+        QCOMPARE(rig.messages.texts, QStringList{"Создайте директорию " + DataFolder::path() + "/"});
+        QCOMPARE(archiveRows("D").size(), 3);
+        rig.verifyIdle();
     }
 
     // Records the reader refuses leave no row and no lines; what an earlier
@@ -263,20 +354,22 @@ private slots:
     void refusedRecords()
     {
         QFETCH(QString, fault);
-        PollRig rig;
+        START_RIG(rig)
         rig.choose(QDate(2023, 5, 15), QDate(2023, 5, 15), true, false);
         MainForm->Button1->click();
         QCOMPARE(archiveRows("D").size(), 1);
         const QDate d16(2023, 5, 16);
-        if (fault == "erased") {
-            writeDailyRawV3(rig.memory, d16, QByteArray(32, char(0xFF)));
-        } else if (fault == "year") {
-            writeDailyRawV3(rig.memory, d16, encodeRecordV3(0x22, daily(16)));
-        } else {
-            RecordV3 r = daily(16);
-            r.M2 = 4294967296.0f;
-            writeDailyV3(rig.memory, d16, r);
-        }
+        rig.edit([&](MeterMemory &m) {
+            if (fault == "erased") {
+                writeDailyRawV3(m, d16, QByteArray(32, char(0xFF)));
+            } else if (fault == "year") {
+                writeDailyRawV3(m, d16, encodeRecordV3(0x22, daily(16)));
+            } else {
+                RecordV3 r = daily(16);
+                r.M2 = 4294967296.0f;
+                writeDailyV3(m, d16, r);
+            }
+        });
         rig.choose(QDate(2023, 5, 15), QDate(2023, 5, 17), true, false);
         MainForm->Button1->click();
         QCOMPARE(rig.messages.texts, QStringList());
@@ -285,7 +378,7 @@ private slots:
         QCOMPARE(db::asDate(days[0]["tdate"]), QDate(2023, 5, 15));
         QCOMPARE(db::asDate(days[1]["tdate"]), QDate(2023, 5, 17));
         QVERIFY(!fileBytes(rig.dataFile()).contains("16.05.2023"));
-        rig.verifyIdle(2);
+        rig.verifyIdle();
     }
 
     void countDays()

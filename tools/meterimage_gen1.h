@@ -31,3 +31,9 @@ void writeHourlyV1(MeterMemory &memory, const QDate &date, int hour, const Recor
 // Raw 16 bytes at the daily or hourly place (erased or foreign records).
 void writeDailyRawV1(MeterMemory &memory, const QDate &date, const QByteArray &bytes16);
 void writeHourlyRawV1(MeterMemory &memory, const QDate &date, int hour, const QByteArray &bytes16);
+
+// Scenario statements (see meterscenario.h), values as "name number" pairs;
+// unit1 and unit2 (default 0.1) are the units of the daily counts:
+//   daily1 2009-03-15 unit1 0.1 unit2 0.01 Q1 31.3 Q2 5.54 M1 250 M2 12.02 T1 85 T2 47 P1 0.45 P2 0.31 err 00
+//   hourly1 2009-03-15 5 Q1 98.7 ...
+void registerGen1ScenarioKeywords();

@@ -2,8 +2,10 @@
 
 #include "tools/meterbytes.h"
 #include "tools/meterimage_gen3.h"
+#include "tools/scenariowords.h"
 
 using namespace meterbytes;
+using namespace scenariowords;
 
 QByteArray encodeRecordV2(unsigned head, const RecordV2 &r)
 {
@@ -56,4 +58,51 @@ void writeIntegralsV2(MeterMemory &memory, const IntegralsV2 &v)
         date[4] = char(bcd(v.date.year() % 100));
     }
     memory.setRegister(k, 0x2A, date);
+}
+
+namespace {
+Fields recordFields(RecordV2 &r)
+{
+    return {
+        {"hour", number(r.hourByte)}, {"Q1", number(r.Q1)}, {"Q2", number(r.Q2)}, {"M1", number(r.M1)},
+        {"M2", number(r.M2)},         {"T1", number(r.T1)}, {"T2", number(r.T2)}, {"P1", number(r.P1)},
+        {"P2", number(r.P2)},         {"err", errorByte(r.err)},
+    };
+}
+
+// A record statement: the date (and hour), then the record's values.
+MeterScenario::Handler recordStatement(bool hourly)
+{
+    return [hourly](MeterScenario &s, const QStringList &a, QString *e) {
+        const auto when = readWhen(a, hourly, e);
+        RecordV2 r;
+        r.hourByte = when ? when->hour : 0;
+        if (!when || !readPairs(a.mid(hourly ? 2 : 1), recordFields(r), e))
+            return false;
+        if (hourly)
+            writeHourlyV2(s.memory, when->date, when->hour, r);
+        else
+            writeDailyV2(s.memory, when->date, r);
+        return true;
+    };
+}
+} // namespace
+
+void registerGen2ScenarioKeywords()
+{
+    MeterScenario::registerKeyword(QStringLiteral("daily2"), recordStatement(false));
+    MeterScenario::registerKeyword(QStringLiteral("hourly2"), recordStatement(true));
+    MeterScenario::registerKeyword(QStringLiteral("integrals2"), [](MeterScenario &s, const QStringList &a, QString *e) {
+        const auto when = readWhen(a, false, e);
+        IntegralsV2 v;
+        if (!when || !readPairs(a.mid(1),
+                                {{"M1", number(v.M1)}, {"Q1", number(v.Q1)}, {"M2", number(v.M2)},
+                                 {"Q2", number(v.Q2)}, {"fineM1", number(v.fineM1)}, {"fineQ1", number(v.fineQ1)},
+                                 {"fineM2", number(v.fineM2)}, {"fineQ2", number(v.fineQ2)}},
+                                e))
+            return false;
+        v.date = when->date;
+        writeIntegralsV2(s.memory, v);
+        return true;
+    });
 }

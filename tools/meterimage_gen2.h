@@ -35,3 +35,9 @@ struct IntegralsV2 {
     QDate date; // the meter's own current date
 };
 void writeIntegralsV2(MeterMemory &memory, const IntegralsV2 &values);
+
+// Scenario statements (see meterscenario.h), values as "name number" pairs:
+//   daily2 2009-03-15 hour 12 Q1 12.5 Q2 2.25 M1 250 M2 248 T1 85 T2 47 P1 0.45 P2 0.31 err 00
+//   hourly2 2012-06-15 7 Q1 12.5 ...
+//   integrals2 2009-05-12 M1 50000 fineM1 0.123456 Q1 ... fineQ1 ... M2 ... fineM2 ... Q2 ... fineQ2 ...
+void registerGen2ScenarioKeywords();

@@ -1,7 +1,7 @@
 #include "meterimage_gen3.h"
 
 #include "tools/meterbytes.h"
-
+#include "tools/scenariowords.h"
 #include <cmath>
 
 using namespace meterbytes;
@@ -98,4 +98,61 @@ void writeIntegralsV3(MeterMemory &memory, const IntegralsV3 &v)
     putLittle(millions, 0, std::uint32_t(v.millionsM1), 2);
     putLittle(millions, 2, std::uint32_t(v.millionsM2), 2);
     memory.write(0xF4, millions);
+}
+
+namespace {
+using namespace scenariowords;
+
+QHash<QString, std::function<bool(const QString &)>> recordFields(RecordV3 &r)
+{
+    return {
+        {"hour", number(r.hourByte)}, {"Q1", number(r.Q1)}, {"Q2", number(r.Q2)}, {"M1", number(r.M1)},
+        {"M2", number(r.M2)},         {"T1", number(r.T1)}, {"T2", number(r.T2)}, {"P1", number(r.P1)},
+        {"P2", number(r.P2)},         {"Qk", number(r.Qk)}, {"V", number(r.V)},
+        {"err", [&r](const QString &w) {
+             bool ok = false;
+             r.err = w.toUInt(&ok, 16) & 0xFF;
+             return ok;
+         }},
+    };
+}
+} // namespace
+
+void registerGen3ScenarioKeywords()
+{
+    MeterScenario::registerKeyword(QStringLiteral("daily3"), [](MeterScenario &s, const QStringList &a, QString *e) {
+        const auto date = a.isEmpty() ? std::nullopt : isoDate(a[0]);
+        RecordV3 r;
+        if (!date)
+            return scenarioError(e, QStringLiteral("a date yyyy-mm-dd expected"));
+        if (!readPairs(a.mid(1), recordFields(r), e))
+            return false;
+        writeDailyV3(s.memory, *date, r);
+        return true;
+    });
+    MeterScenario::registerKeyword(QStringLiteral("hourly3"), [](MeterScenario &s, const QStringList &a, QString *e) {
+        const auto date = a.isEmpty() ? std::nullopt : isoDate(a[0]);
+        const int hour = a.size() > 1 ? a[1].toInt() : 0;
+        RecordV3 r;
+        r.hourByte = hour;
+        if (!date || hour < 1 || hour > 24)
+            return scenarioError(e, QStringLiteral("a date yyyy-mm-dd and an hour 1..24 expected"));
+        if (!readPairs(a.mid(2), recordFields(r), e))
+            return false;
+        writeHourlyV3(s.memory, *date, hour, r);
+        return true;
+    });
+    MeterScenario::registerKeyword(QStringLiteral("integrals3"), [](MeterScenario &s, const QStringList &a, QString *e) {
+        IntegralsV3 v;
+        v.date = a.isEmpty() ? QDate() : isoDate(a[0]).value_or(QDate());
+        if (!v.date.isValid())
+            return scenarioError(e, QStringLiteral("a date yyyy-mm-dd expected"));
+        if (!readPairs(a.mid(1),
+                       {{"M1", number(v.M1)}, {"Q1", number(v.Q1)}, {"M2", number(v.M2)}, {"Q2", number(v.Q2)},
+                        {"V", number(v.V)}, {"millions1", number(v.millionsM1)}, {"millions2", number(v.millionsM2)}},
+                       e))
+            return false;
+        writeIntegralsV3(s.memory, v);
+        return true;
+    });
 }

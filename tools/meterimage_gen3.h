@@ -42,3 +42,12 @@ struct IntegralsV3 {
     int millionsM1 = 0, millionsM2 = 0; // version 3.7 and later
 };
 void writeIntegralsV3(MeterMemory &memory, const IntegralsV3 &values);
+
+// Adds to the test meter's scenario files (names and values as above):
+//   daily3 2023-05-15 hour 24 Q1 27.5 M1 1249.56 T1 81.5 P1 0.45 Q2 9.25
+//          M2 1245.5 T2 55 P2 0.31 Qk 3.25 V 123.4 err 81
+//   hourly3 2023-05-16 1 Q1 0.63 M1 66 ...        (date, hour, values)
+//   integrals3 2023-05-17 M1 1234.5 Q1 456.25 M2 1200.75 Q2 300.5 V 100
+//              millions1 3 millions2 1
+// Values left out are 0; err is hexadecimal.
+void registerGen3ScenarioKeywords();

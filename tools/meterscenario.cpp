@@ -1,7 +1,5 @@
 #include "meterscenario.h"
 
-#include "tools/scenariostatements.h"
-
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -116,11 +114,6 @@ QHash<QString, MeterScenario::Handler> &keywords()
         {QStringLiteral("J"), registerStatement(QLatin1Char('J'))},
         {QStringLiteral("fault"), parseFault},
     };
-    static const bool withOlderGenerations = [] {
-        table.insert(olderGenerationStatements());
-        return true;
-    }();
-    Q_UNUSED(withOlderGenerations);
     return table;
 }
 } // namespace

@@ -289,10 +289,10 @@ void TestMeter::answer(const QString &request)
         out = echo + body;
         ++m_replies;
     }
-    send(out, fault && fault->kind == MeterFault::Kind::Stall ? &*fault : nullptr);
+    send(out, fault && fault->kind == MeterFault::Kind::Stall ? &*fault : nullptr, int(request.size()));
 }
 
-void TestMeter::send(const QByteArray &bytes, const MeterFault *stall)
+void TestMeter::send(const QByteArray &bytes, const MeterFault *stall, int requestChars)
 {
     int baud;
     {
@@ -314,7 +314,7 @@ void TestMeter::send(const QByteArray &bytes, const MeterFault *stall)
     const double charMs = baud > 0 ? 11000.0 / baud : 0.0;
     QElapsedTimer clock;
     clock.start();
-    double due = 0;
+    double due = requestChars * charMs;
     for (int i = 0; i < bytes.size() && !m_stop; ++i) {
         if (stall && stall->stallEvery > 0 && i > 0 && i % stall->stallEvery == 0) {
             if (!sleepUnlessStopped(stall->stallMs))

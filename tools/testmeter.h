@@ -71,7 +71,9 @@ public:
     // 0: the meter is on the line directly; 1..13: behind that line of a
     // communication controller.
     void setControllerLine(int line);
-    // 0: characters go out at once; else paced at this speed.
+    // 0: characters go out at once; else paced at this speed, and a reply
+    // starts only after the request would have taken to arrive at it (the
+    // pseudo-terminal delivers the program's characters at once).
     void setCharacterBaud(int baud);
     void setMemory(const MeterMemory &memory);
     // Changes the memory in place while the meter serves.
@@ -91,7 +93,7 @@ private:
     void serve();
     void handleInput(const QByteArray &bytes);
     void answer(const QString &request);
-    void send(const QByteArray &bytes, const MeterFault *stall);
+    void send(const QByteArray &bytes, const MeterFault *stall, int requestChars = 0);
     bool sleepUnlessStopped(int ms);
     template <typename T>
     void setLocked(T &member, const T &value)

@@ -13,12 +13,6 @@ DataFileHeader header()
 {
     return {"Школа 5", "ул. Мира, 1", "12345678", "012345", "01", 7, "3.7", "30", "XX", 50, 20};
 }
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 class tst_PollDataFile : public QObject {

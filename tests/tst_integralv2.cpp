@@ -94,6 +94,22 @@ private slots:
         QCOMPARE(Formats::shortDateFormat(), QStringLiteral("dd.mm.yyyy"));
     }
 
+    // The registers as the meter holds them: a fine part of 1.0 is the bytes
+    // 42 0F 40, a block value of 1234.5 the bytes 1A 8A 00 50, the date
+    // 12 May 2009 the digits 12 05 09 after two unused bytes.
+    void registersAsTheMeterHoldsThem()
+    {
+        IntegralsV2 v;
+        v.fineM1 = 1.0;
+        v.Q1 = 1234.5f;
+        v.date = kDate;
+        MeterMemory m;
+        writeIntegralsV2(m, v);
+        QCOMPARE(m.payloadHex(0x18, 'K').value(), QStringLiteral("420F400000"));
+        QCOMPARE(m.payloadHex(0xE0, 'J').value().mid(8, 8), QStringLiteral("1A8A0050"));
+        QCOMPARE(m.payloadHex(0x2A, 'K').value(), QStringLiteral("0000120509"));
+    }
+
     void rowOfTheDateReplacedOthersKept()
     {
         Rig rig;

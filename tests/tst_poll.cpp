@@ -151,6 +151,37 @@ private slots:
         QCOMPARE(MainForm->Label1->text(), QString());
     }
 
+    // The records of the worked examples, read over the line and merged:
+    // 15 March 2012 (daily) and hour 7 of 15 June 2012 (hourly).
+    void workedExamplesThroughTheLine()
+    {
+        START_RIG(rig)
+        rig.edit([](MeterMemory &m) {
+            m.writeHex(0x19C0, "12094883000014830000488600004586" "000020032602" "2D1E50810000D2040000");
+            m.writeHex(0x9000 + 14 * 0x300 + 6 * 32,
+                       "62074883000010810000488600004486" "0000BF02C3012D1F248300007B000000");
+        });
+        rig.choose(QDate(2012, 3, 15), QDate(2012, 3, 15), true, false);
+        MainForm->Button1->click();
+        rig.choose(QDate(2012, 6, 15), QDate(2012, 6, 15), false, true);
+        MainForm->CSpinEdit1->setValue(7);
+        MainForm->CSpinEdit2->setValue(7);
+        MainForm->Button1->click();
+        QCOMPARE(rig.messages.texts, QStringList());
+        const QVariantMap d = archiveRows("D").value(0), h = archiveRows("H").value(0);
+        QCOMPARE(db::asDate(d["tdate"]), QDate(2012, 3, 15));
+        const QList<double> daily{9, 12.5, 100, 80, 0.45, 9.25, 98.5, 55, 0.3, 3.25, 123.4};
+        const QList<double> hourly{7, 12.5, 100, 70.3, 0.4, 2.25, 98, 45.1, 0.3, 10.25, 12.3};
+        const QStringList columns{"thour", "Q1", "M1", "T1", "P1", "Q2", "M2", "T2", "P2", "Qk", "V"};
+        for (int i = 0; i < columns.size(); ++i) {
+            QCOMPARE(d[columns[i]].toDouble(), daily[i]);
+            QCOMPARE(h[columns[i]].toDouble(), hourly[i]);
+        }
+        QCOMPARE(d["err"].toString(), QStringLiteral("00000000"));
+        QCOMPARE(db::asDate(h["tdate"]), QDate(2012, 6, 15));
+        rig.verifyIdle();
+    }
+
     // A later poll of overlapping dates rewrites a changed day and adds new
     // days and hours, but never rewrites a stored hour.
     void overlappingPoll()

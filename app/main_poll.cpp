@@ -5,6 +5,7 @@
 #include "archive/archivestore.h"
 #include "archive/archivereaders.h"
 #include "archive/polldatafile.h"
+#include "link/integralv2.h"
 #include "link/integralv3.h"
 #include "link/meterexchange.h"
 #include "platform/database.h"
@@ -48,6 +49,9 @@ public:
     int lastHour() override { return m_w.CSpinEdit2->value(); }
     void pump() override { processPendingEvents(); }
     void hourlyDone() override { m_w.DBGrid4->viewport()->update(); }
+    // The gauge turns black while exchanges fail, red again on a good one.
+    void exchangeFailed() override { m_w.CGauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: black; }")); }
+    void exchangeGood() override { m_w.CGauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }")); }
 
 private:
     TMainForm &m_w;
@@ -228,15 +232,19 @@ void TMainForm::Button1Click()
         CGauge1->setValue(0);
         DeviceVersion = id->v;
         WindowHost host(*this);
-        if (id->v >= 30) {
-            try {
-                ReadIntegralValuesV3(meterLink(), host, {zavnom, nomer, kc, id->v, id->vnar});
-            } catch (const std::exception &) {
-                // The integral values are not needed for the rest of the poll.
+        try {
+            const IntegralRequest request{zavnom, nomer, kc, id->v, id->vnar};
+            if (id->generation() == 3) {
+                ReadIntegralValuesV3(meterLink(), host, request);
+            } else if (id->generation() == 2) {
+                setGauge(*this, 6);
+                ReadIntegralValuesV2(meterLink(), host, request);
             }
+        } catch (const std::exception &) {
+            // The integral values are not needed for the rest of the poll.
         }
-        QStringList buffer = dataFileHeaderLines(
-            {subscriber.name, subscriber.adress, id->zavnom, id->vnar, id->variant, nomer, id->version, id->TCW, id->flag});
+        QStringList buffer = dataFileHeaderLines({subscriber.name, subscriber.adress, id->zavnom, id->vnar, id->variant,
+                                                  nomer, id->version, id->TCW, id->flag, id->du1, id->du2});
         if (const auto failure = writeMeterRows(*this, subscriber, *id)) {
             Messages::inform(*failure);
             EndPollEarly();

@@ -33,8 +33,10 @@ bool isUpperHex(QStringView text)
 
 void roundRow(ArchiveRow &row, const ArchiveFormat::Decimals &d)
 {
-    for (double *q : {&row.Q1, &row.Q2, &row.M1, &row.M2})
+    for (double *q : {&row.Q1, &row.M1})
         *q = Formats::fixedValue(*q, d.q);
+    for (double *q : {&row.Q2, &row.M2})
+        *q = Formats::fixedValue(*q, d.channel2.value_or(d.q));
     row.T1 = Formats::fixedValue(row.T1, d.t);
     row.T2 = Formats::fixedValue(row.T2, d.t);
     row.P1 = Formats::fixedValue(row.P1, d.p);
@@ -73,16 +75,15 @@ ReadOutcome ArchiveReading::read(const ArchiveFormat &format, const QString &typ
 {
     const bool hourly = format.kind() == ArchiveFormat::Kind::Hourly;
     const auto stop = format.stopTest();
-    auto stopNow = [this](bool clear) {
+    auto stopNow = [this] {
         if (!m_host.stopRequested())
             return false;
-        if (clear)
-            m_host.clearStop();
+        m_host.clearStop();
         return true;
     };
     for (QDate d = first; d.isValid() && d <= last; d = d.addDays(1)) {
         bool dateLineWritten = false;
-        if (stop != ArchiveFormat::StopTest::PerHour && stopNow(true))
+        if (stop != ArchiveFormat::StopTest::PerHour && stopNow())
             return ReadOutcome::Stopped;
         if (!hourly) {
             m_host.stepProgress();
@@ -95,7 +96,7 @@ ReadOutcome ArchiveReading::read(const ArchiveFormat &format, const QString &typ
             continue;
         }
         for (int h = m_host.firstHour(); h <= m_host.lastHour(); ++h) {
-            if (stop == ArchiveFormat::StopTest::PerHour && stopNow(true))
+            if (stop == ArchiveFormat::StopTest::PerHour && stopNow())
                 return ReadOutcome::Stopped;
             QString record;
             const Fetch f = fetchRecord(format, format.address(d, h), record);
@@ -103,7 +104,9 @@ ReadOutcome ArchiveReading::read(const ArchiveFormat &format, const QString &typ
                 return ReadOutcome::Declined;
             if (f == Fetch::Rejected)
                 continue;
-            if (stop == ArchiveFormat::StopTest::PerDateAndAfterReply && stopNow(false))
+            // The tick is cleared here too: left ticked, it would end the
+            // next poll before its first request.
+            if (stop == ArchiveFormat::StopTest::PerDateAndAfterReply && stopNow())
                 return ReadOutcome::Stopped;
             m_host.stepProgress();
             if (storeRecord(format, type, d, h, record, buffer, dateLineWritten) == RecordEnd::Refused)
@@ -127,7 +130,8 @@ ArchiveReading::Fetch ArchiveReading::fetchRecord(const ArchiveFormat &format, i
         for (;;) {
             QString reply;
             if (m_link.ExchangeWithMeter(request, reply, m_context.kc)) {
-                m_host.exchangeGood();
+                if (format.gaugeColours().redOnGood)
+                    m_host.exchangeGood();
                 const ReplyCheck check = AcceptReply(request, reply, {true, true});
                 if (check.ok()) {
                     record += check.payload;
@@ -137,7 +141,8 @@ ArchiveReading::Fetch ArchiveReading::fetchRecord(const ArchiveFormat &format, i
                 if (!format.repeatRejectedBlock())
                     return Fetch::Rejected;
             } else {
-                m_host.exchangeFailed();
+                if (format.gaugeColours().blackOnFailure)
+                    m_host.exchangeFailed();
                 m_host.pump();
             }
             if (failures > 5) {

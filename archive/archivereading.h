@@ -25,11 +25,12 @@ public:
     enum class StopTest {
         PerDate,             // at the start of every date
         PerHour,             // at the start of every hour
-        PerDateAndAfterReply // every date, and after each hour's record arrived (tick kept)
+        PerDateAndAfterReply // every date, and after each hour's record arrived
     };
     // Decimals of the columns in the scratch table.
     struct Decimals {
         int q = 2;  // Q1, Q2, M1, M2
+        std::optional<int> channel2; // Q2, M2 when they differ from channel 1
         int t = 1;  // T1, T2
         int p = 2;  // P1, P2
         int qk = 2;
@@ -53,6 +54,13 @@ public:
     // The heat of the period is worked out by the meter's variant (dQ).
     virtual bool heatByVariant() const = 0;
     virtual Decimals decimals() const = 0;
+    // How the gauge shows the exchanges: black after a failed one, red
+    // again after a good one.
+    struct GaugeColours {
+        bool blackOnFailure = false;
+        bool redOnGood = false;
+    };
+    virtual GaugeColours gaugeColours() const { return {}; }
     virtual RecordTest testRecord(QStringView record, const QDate &date, int hour) const = 0;
     // Decodes a record that passed testRecord(); nothing when a value is
     // refused. The row's type is set by the procedure.

@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QSaveFile>
 
+namespace {
+QString flowScaleText(int code) { return QString::number(code & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0')); }
+} // namespace
+
 QStringList dataFileHeaderLines(const DataFileHeader &h)
 {
     return {
@@ -17,9 +21,8 @@ QStringList dataFileHeaderLines(const DataFileHeader &h)
         QStringLiteral("Variant Heat ") + h.variant,
         QStringLiteral("Number abonent ") + QStringLiteral("%1").arg(h.nomer, 2, 10, QLatin1Char('0')),
         QStringLiteral("Version ") + h.version,
-        // The flow scale codes are written as this constant, whatever the meter holds.
-        QStringLiteral("du1=00"),
-        QStringLiteral("du2=00"),
+        QStringLiteral("du1=0x") + flowScaleText(h.du1),
+        QStringLiteral("du2=0x") + flowScaleText(h.du2),
         QStringLiteral("TCW ") + h.tcw,
         QStringLiteral("flag ") + h.flag,
     };

@@ -18,8 +18,13 @@ struct DataFileHeader {
     int nomer = 0;          // network number, written with at least two digits
     QString version;        // "3.7"
     QString tcw, flag;      // or "XX"
+    int du1 = 0, du2 = 0;   // flow scale codes, 0..255
 };
 
+// The flow scale codes are written as "du1=0x" + two upper-case hex digits.
+// The reader of a file takes the last two characters as the code; the "0x"
+// tells a real code from the constant "du1=00" that files of earlier
+// installations carry whatever their meter held.
 QStringList dataFileHeaderLines(const DataFileHeader &header);
 
 // The file's bytes for the lines.

@@ -21,6 +21,8 @@ public:
     int lastHour() override { return last; }
     void pump() override {}
     void hourlyDone() override { ++hourlyDoneCalls; }
+    void exchangeFailed() override { colours << "black"; }
+    void exchangeGood() override { colours << "red"; }
 
     QStringList statuses;
     int progress = 0;
@@ -28,4 +30,5 @@ public:
     bool stop = false;
     int first = 1, last = 24;
     int hourlyDoneCalls = 0;
+    QStringList colours; // the gauge's colour after each exchange that sets it
 };

@@ -5,6 +5,8 @@
 #include "platform/datafolder.h"
 #include "platform/formats.h"
 
+#include <QFile>
+
 TempDataFolder::TempDataFolder()
 {
     qputenv(DataFolder::kEnvVar, m_dir.path().toLocal8Bit());
@@ -26,3 +28,9 @@ void TempDataFolder::reopen()
 
 FormsFixture::FormsFixture() { StartUp::createForms(); }
 FormsFixture::~FormsFixture() { StartUp::destroyForms(); }
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

@@ -4,10 +4,14 @@
 
 #include "platform/messages.h"
 
+#include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVector>
 #include <memory>
+
+// The whole content of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString &path);
 
 // Points the data folder at a fresh temporary folder and opens its database.
 class TempDataFolder {

@@ -1,5 +1,6 @@
 // Integral values of meters of version 3.0 and later into "S" + factory number.
 
+#include "exchangehoststub.h"
 #include "fakeexchange.h"
 #include "link/integralv3.h"
 #include "platform/database.h"
@@ -11,13 +12,6 @@
 #include <QTest>
 
 namespace {
-class HostStub final : public ExchangeHost {
-public:
-    void stepProgress() override { ++steps; }
-    void pump() override {}
-    int steps = 0;
-};
-
 const QString kTable = QStringLiteral("S12345678");
 
 IntegralsV3 scenario() { return pollscenario::integrals(); }
@@ -56,7 +50,7 @@ struct Rig {
     RecordingMessages messages;
     MeterMemory memory;
     FakeMeterExchange link;
-    HostStub host;
+    ExchangeHostStub host;
 };
 } // namespace
 

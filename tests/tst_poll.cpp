@@ -28,12 +28,6 @@
 using namespace pollscenario;
 
 namespace {
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QList<QVariantMap> archiveRows(const QString &type)
 {
     return selectRows("select * from rk12345678 where type=? order by tdate, thour", {type});

@@ -11,13 +11,7 @@
 namespace {
 DataFileHeader header()
 {
-    return {"Школа 5", "ул. Мира, 1", "12345678", "012345", "01", 7, "3.7", "30", "XX"};
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return {"Школа 5", "ул. Мира, 1", "12345678", "012345", "01", 7, "3.7", "30", "XX", 50, 20};
 }
 } // namespace
 
@@ -28,7 +22,7 @@ private slots:
     {
         const QStringList lines = dataFileHeaderLines(header());
         QCOMPARE(lines, (QStringList{"Школа 5", "ул. Мира, 1", "Count RK-52 12345678", "Operating Time 012345",
-                                     "Variant Heat 01", "Number abonent 07", "Version 3.7", "du1=00", "du2=00",
+                                     "Variant Heat 01", "Number abonent 07", "Version 3.7", "du1=0x32", "du2=0x14",
                                      "TCW 30", "flag XX"}));
         QCOMPARE(encodeDataFile({"Школа", "час:01"}), QByteArray("\xD8\xEA\xEE\xEB\xE0\r\n\xF7\xE0\xF1:01\r\n"));
     }

@@ -1,10 +1,10 @@
 #include "meterimage_gen3.h"
 
-#include "tools/meterscenario.h"
-
-#include <QHash>
+#include "tools/meterbytes.h"
+#include "tools/scenariowords.h"
 #include <cmath>
-#include <functional>
+
+using namespace meterbytes;
 
 namespace {
 constexpr int kDailyBase = 0x1000, kDailyMonth = 0x400;
@@ -13,15 +13,6 @@ constexpr int kRecord = 32;
 
 int dailyAddress(const QDate &d) { return kDailyBase + (d.month() - 1) * kDailyMonth + (d.day() - 1) * kRecord; }
 int hourlyAddress(const QDate &d, int hour) { return kHourlyBase + (d.day() - 1) * kHourlyDay + (hour - 1) * kRecord; }
-
-void putLittle(QByteArray &out, int at, std::uint32_t value, int count)
-{
-    for (int i = 0; i < count; ++i)
-        out[at + i] = char((value >> (8 * i)) & 0xFF);
-}
-
-unsigned scaled(double value, double factor) { return unsigned(std::llround(value * factor)); }
-unsigned bcd(int value) { return unsigned((value / 10) * 16 + value % 10); }
 } // namespace
 
 std::uint32_t encodeMeterFloat(float value)
@@ -110,41 +101,7 @@ void writeIntegralsV3(MeterMemory &memory, const IntegralsV3 &v)
 }
 
 namespace {
-bool scenarioError(QString *error, const QString &why)
-{
-    if (error)
-        *error = why;
-    return false;
-}
-
-// "key value" pairs into fields; false with the reason when a key or a
-// value is not understood.
-bool readPairs(const QStringList &words, const QHash<QString, std::function<bool(const QString &)>> &fields,
-               QString *error)
-{
-    if (words.size() % 2 != 0)
-        return scenarioError(error, QStringLiteral("values come as name and number"));
-    for (int i = 0; i < words.size(); i += 2) {
-        const auto field = fields.constFind(words[i]);
-        if (field == fields.cend())
-            return scenarioError(error, QStringLiteral("unknown value ") + words[i]);
-        if (!(*field)(words[i + 1]))
-            return scenarioError(error, QStringLiteral("bad number for ") + words[i]);
-    }
-    return true;
-}
-
-template <typename T>
-std::function<bool(const QString &)> number(T &target)
-{
-    return [&target](const QString &word) {
-        bool ok = false;
-        const double v = word.toDouble(&ok);
-        if (ok)
-            target = T(v);
-        return ok;
-    };
-}
+using namespace scenariowords;
 
 QHash<QString, std::function<bool(const QString &)>> recordFields(RecordV3 &r)
 {
@@ -158,12 +115,6 @@ QHash<QString, std::function<bool(const QString &)>> recordFields(RecordV3 &r)
              return ok;
          }},
     };
-}
-
-std::optional<QDate> isoDate(const QString &word)
-{
-    const QDate d = QDate::fromString(word, Qt::ISODate);
-    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 } // namespace
 

@@ -8,6 +8,8 @@
 //   [Ports]
 //   COM1=/dev/pts/7
 
+#include "tools/meterimage_gen1.h"
+#include "tools/meterimage_gen2.h"
 #include "tools/meterimage_gen3.h"
 #include "tools/meterscenario.h"
 #include "tools/testmeter.h"
@@ -33,6 +35,8 @@ int main(int argc, char **argv)
         err << "usage: testmeter <scenario file>\n";
         return 2;
     }
+    registerGen1ScenarioKeywords();
+    registerGen2ScenarioKeywords();
     registerGen3ScenarioKeywords();
     QString why;
     const auto scenario = MeterScenario::fromFile(args[1], &why);

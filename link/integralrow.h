@@ -1,0 +1,63 @@
+#pragma once
+// What the integral-value readers of both meter families share: the
+// exchange of one register with the operator's retry question, the meter's
+// date register, and the row of the meter's date in "S" + factory number.
+
+#include "link/integralv3.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <span>
+
+namespace integral {
+
+inline constexpr const char *kNotWritten =
+    "Интегральные параметры не записались  в базу данных, прочитайте ещё раз !!!!";
+
+struct Register {
+    int address;
+    char letter; // 'J' a 16-byte block, 'K' a short register
+};
+// Reads the registers in order, one request each, and hands every reply
+// that is upper-case hex after its echo to `decode` (a step of the gauge
+// each); a reply that is not is passed over. False when the operator gave
+// up on a register.
+bool readRegisters(MeterExchange &link, ExchangeHost &host, const IntegralRequest &r, std::span<const Register> registers,
+                   const std::function<void(int address, const QString &payload)> &decode);
+
+// Exchanges one request, asking the operator after the 7th failure and
+// after every 6 more; false when the operator answers No.
+bool exchange(MeterExchange &link, ExchangeHost &host, const IntegralRequest &r, const QString &request,
+              QString &reply);
+
+// The meter's date register: day, month and year as BCD in payload bytes
+// 2, 3, 4, kept as the texts "20yy.mm.dd" and "mm.yy" (both "0" when the
+// payload is too short).
+struct DateTexts {
+    QString date, month;
+};
+DateTexts dateTexts(const QString &payload);
+
+// "20yy.mm.dd" taken apart by position.
+struct MeterDate {
+    bool digits = false;       // year, month and day are decimal numbers
+    std::optional<QDate> date; // and they make a date
+};
+MeterDate meterDate(const QString &text);
+
+// The values of the row; a value not read is stored as null.
+struct Row {
+    QDate date;
+    QString operatingTime;
+    std::optional<float> q1, m1, q2, m2, v;
+    QString month;
+};
+// Replaces the row of the date in one transaction; from here on the short
+// date format reads day first until the next poll. False when the table
+// cannot be named or made (silently) or the row not written (with the
+// message kNotWritten); the date's earlier row then stays.
+bool storeRow(const QString &serial, const Row &row);
+
+} // namespace integral

@@ -1,5 +1,8 @@
 #include "startup.h"
 
+#include "app/form1.h"
+#include "app/form5.h"
+#include "app/formgsm.h"
 #include "app/main.h"
 #include "app/modul.h"
 #include "platform/database.h"
@@ -11,10 +14,21 @@ void StartUp::createForms()
         db::Database::open(DataFolder::databaseFile());
     MainForm = new TMainForm;
     DataModule1 = new TDataModule1;
+    // SummReport1, SummForm, ParamForm
+    FormGSM = new TFormGSM;
+    Form1 = new TForm1;
+    Form5 = new TForm5;
+    // FormaInt, FormaArch, FormFind, FormRecord
 }
 
 void StartUp::destroyForms()
 {
+    delete Form5;
+    Form5 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+    delete FormGSM;
+    FormGSM = nullptr;
     delete MainForm;
     MainForm = nullptr;
     delete DataModule1;

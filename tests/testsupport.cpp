@@ -5,6 +5,8 @@
 #include "platform/datafolder.h"
 #include "platform/formats.h"
 
+#include <QThread>
+
 TempDataFolder::TempDataFolder()
 {
     qputenv(DataFolder::kEnvVar, m_dir.path().toLocal8Bit());
@@ -26,3 +28,11 @@ void TempDataFolder::reopen()
 
 FormsFixture::FormsFixture() { StartUp::createForms(); }
 FormsFixture::~FormsFixture() { StartUp::destroyForms(); }
+
+void SteppedClock::pause(int ms)
+{
+    m_now += ms;
+    QThread::msleep(3);
+    if (onPause)
+        onPause(m_now);
+}

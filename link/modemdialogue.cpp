@@ -5,25 +5,11 @@
 #include "platform/pump.h"
 #include "platform/serialdevice.h"
 
-#include <QRegularExpression>
-
 namespace {
 constexpr int kAfterWriteMs = 200;
 constexpr int kAnswerPolls = 20;
 constexpr int kAnswerPollMs = 800;
 constexpr int kEscapeBytesRead = 5;
-
-// Keeps the newest text within the bound, starting at a line boundary so
-// no cut line reads as a result word.
-void appendBounded(QString &reply, const QString &more)
-{
-    reply += more;
-    if (reply.size() <= ModemDialogue::kMaxReplyChars)
-        return;
-    reply.remove(0, reply.size() - ModemDialogue::kMaxReplyChars);
-    const qsizetype end = reply.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    reply.remove(0, end < 0 ? reply.size() : end + 1);
-}
 
 DialOutcome toOutcome(DialVerdict v)
 {
@@ -74,7 +60,7 @@ DialOutcome ModemDialogue::dial(const QByteArray &dialCommand, const QString &sp
             view.pass(pass);
         if (const qint64 n = m_device.bytesWaiting(); n > 0) {
             const QByteArray bytes = m_device.read(n);
-            appendBounded(m_reply, QString::fromLatin1(bytes));
+            AppendBounded(m_reply, QString::fromLatin1(bytes), kMaxReplyChars);
             total += int(bytes.size());
             if (view.isShown())
                 view.received(total, m_reply);

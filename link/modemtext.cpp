@@ -58,6 +58,18 @@ bool isUssdChar(QChar c)
 }
 } // namespace
 
+void AppendBounded(QString &reply, const QString &more, int maxChars)
+{
+    reply += more;
+    if (reply.size() <= maxChars)
+        return;
+    reply.remove(0, reply.size() - maxChars);
+    qsizetype end = 0;
+    while (end < reply.size() && !isLineEnd(reply[end]))
+        ++end;
+    reply.remove(0, end < reply.size() ? end + 1 : reply.size());
+}
+
 QStringList CompleteLines(const QString &text)
 {
     QStringList lines;

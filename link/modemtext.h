@@ -12,6 +12,10 @@
 #include <QStringList>
 #include <optional>
 
+// Appends to a collected reply and keeps only its newest `maxChars`,
+// starting at a line boundary so that no cut line reads as a result word.
+void AppendBounded(QString &reply, const QString &more, int maxChars);
+
 // The complete lines of a modem's text (ended by CR or LF), trimmed,
 // empty ones left out; a last line without its end is not among them.
 QStringList CompleteLines(const QString &text);

@@ -95,7 +95,7 @@ bool RecKomGSM::SendCommand(const QByteArray &command, QString &reply)
                 start = clock.now();
             if (waiting > 0) {
                 const QByteArray bytes = m_comPort->read(waiting);
-                text += QString::fromLatin1(bytes.left(qMax<qsizetype>(0, kReplyChars - text.size())));
+                AppendBounded(text, QString::fromLatin1(bytes), kReplyChars);
                 if (HasErrorLine(text)) {
                     m_view.clearMemo();
                     m_view.addMemoLine(QStringLiteral("Команда недоступна."));

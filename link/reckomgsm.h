@@ -38,7 +38,8 @@ public:
 class RecKomGSM {
 public:
     static constexpr int kFallbackBaud = 4800;
-    // The collected reply text is cut at this many characters.
+    // The collected reply text keeps its newest lines within this many
+    // characters.
     static constexpr int kReplyChars = 5000;
 
     // `device` stands in for the channel's own port (a Qt serial port when

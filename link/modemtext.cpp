@@ -34,7 +34,8 @@ bool isOneOf(const QString &line, std::initializer_list<const char *> words)
 bool isConnectLine(const QString &line)
 {
     // "CONNECT", "CONNECT 9600", "CONNECT 9600/RLP"
-    const QString first = line.section(QRegularExpression(QStringLiteral("[ /]")), 0, 0);
+    static const QRegularExpression separator(QStringLiteral("[ /]"));
+    const QString first = line.section(separator, 0, 0);
     return first.compare(QLatin1String("CONNECT"), Qt::CaseInsensitive) == 0;
 }
 

@@ -6,11 +6,6 @@
 
 TForm1 *Form1 = nullptr;
 
-namespace {
-const QString kSection = QStringLiteral("GSM");
-const QString kKey = QStringLiteral("V");
-} // namespace
-
 TForm1::TForm1(QWidget *owner) : QDialog(owner), m_ui(new Ui::Form1)
 {
     m_ui->setupUi(this);
@@ -23,11 +18,6 @@ TForm1::TForm1(QWidget *owner) : QDialog(owner), m_ui(new Ui::Form1)
 }
 
 TForm1::~TForm1() { delete m_ui; }
-
-QString TForm1::storedSpeed()
-{
-    return IniFile(IniFile::Kind::Rk52).read(kSection, kKey, QStringLiteral("1200")).toString();
-}
 
 void TForm1::setSpeedText(const QString &text)
 {
@@ -43,9 +33,9 @@ void TForm1::Button1Click()
         Messages::inform(QStringLiteral("Выбрана непонятная скорость соединения"));
         return;
     }
-    IniFile file(IniFile::Kind::Rk52);
-    if (!file.write(kSection, kKey, text)) {
-        Messages::inform(QStringLiteral("Поймано исключение: не удалось записать ") + file.fileName());
+    if (!GsmModemSpeed::setText(text)) {
+        Messages::inform(QStringLiteral("Поймано исключение: не удалось записать ")
+                         + IniFile::fileNameFor(IniFile::Kind::Rk52));
         return;
     }
     close();

@@ -15,8 +15,6 @@ public:
     explicit TForm1(QWidget *owner = nullptr);
     ~TForm1() override;
 
-    // The stored setting, "1200" when there is none.
-    static QString storedSpeed();
     // Selects the entry with this text; an unknown text keeps "9600".
     void setSpeedText(const QString &text);
 

@@ -1,8 +1,8 @@
 #include "form5.h"
 
-#include "app/form1.h"
 #include "link/modemtext.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
 #include "ui_form5.h"
 
 TForm5 *Form5 = nullptr;
@@ -31,7 +31,7 @@ void TForm5::Button1Click()
         return;
     }
     m_ui->Memo1->clear();
-    RecKomGSM channel(port, TForm1::storedSpeed(), code, *this);
+    RecKomGSM channel(port, GsmModemSpeed::text(), code, *this);
     gsm = &channel;
     m_ui->Button1->setEnabled(false);
     m_ui->Button3->setEnabled(true);

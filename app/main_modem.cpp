@@ -11,6 +11,7 @@
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "platform/pump.h"
+#include "platform/settings.h"
 #include "ui_mainform.h"
 
 #include <QAction>
@@ -132,7 +133,7 @@ int TMainForm::DialModem(const QByteArray &dialCommand)
     const SubscriberCursor *cursor = DataModule1->QueryTable1;
     FormGSM->showSubscriber(cursor->asText(QStringLiteral("name")), cursor->asText(QStringLiteral("telephone")),
                             cursor->asText(QStringLiteral("port")));
-    const DialOutcome outcome = m_modemDialogue->dial(dialCommand, TForm1::storedSpeed(), *FormGSM);
+    const DialOutcome outcome = m_modemDialogue->dial(dialCommand, GsmModemSpeed::text(), *FormGSM);
     int result = -1;
     switch (outcome) {
     case DialOutcome::Cancelled:
@@ -195,7 +196,7 @@ void TMainForm::restoreLineAfterModem() { Comm1->setSettings(m_lineBeforeDial); 
 
 void TMainForm::N13Click()
 {
-    const QString speed = TForm1::storedSpeed();
+    const QString speed = GsmModemSpeed::text();
     openModal(Form1, this, [&](TForm1 &window) { window.setSpeedText(speed); });
 }
 

@@ -237,7 +237,7 @@ private slots:
         });
         MainForm->N13Click();
         QCOMPARE(shown, QStringLiteral("19200"));
-        QCOMPARE(TForm1::storedSpeed(), QStringLiteral("19200"));
+        QCOMPARE(GsmModemSpeed::text(), QStringLiteral("19200"));
 
         // A stored text the list does not hold leaves the design choice.
         QVERIFY(IniFile(IniFile::Kind::Rk52).write("GSM", "V", "12345"));

@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "platform/settings.h"
 #include "testsupport.h"
+#include "tools/identimage.h"
 #include "tools/testmeter.h"
 #include "tools/testmodem.h"
 #include "ui_formgsm.h"
@@ -39,8 +40,8 @@ struct Bench {
     bool start(const QString &telephone = kTelephone, bool modemFlag = true, const QString &port = "COM1")
     {
         MeterMemory memory;
+        writeIdentRegisters(memory, IdentImage{});
         memory.setRegisterHex('K', 0x2A, "0102030405");
-        memory.writeHex(0x100, "00112233445566778899AABBCCDDEEFF");
         meter.setMemory(memory);
         meter.setNetworkNumber(5);
         QString why;
@@ -192,12 +193,20 @@ private slots:
         MainForm->SpeedButton1Click();
         QVERIFY(bench.connected());
 
+        // The meter's identification, as a poll starts, over the modems.
+        MainForm->nomer = 5;
+        MainForm->kc = false;
+        MainForm->zavnom.clear();
+        const std::optional<MeterIdentity> identity = MainForm->IdentifyMeter("Котельная", "Лесная, 1");
+        QVERIFY(identity);
+        QCOMPARE(identity->zavnom, QStringLiteral("12345678"));
+        QCOMPARE(identity->version, QStringLiteral("3.7"));
         QString reply;
         QVERIFY(MainForm->ExchangeWithMeter(MeterRequest(5, 0x2A, 'K'), reply, false));
         QCOMPARE(reply, QStringLiteral(" @05002AK0102030405"));
-        QVERIFY(MainForm->ExchangeWithMeter(MeterRequest(5, 0x100, 'J'), reply, false));
-        QCOMPARE(reply, QStringLiteral(" @050100J00112233445566778899AABBCCDDEEFF"));
-        QCOMPARE(bench.meter.requests(), (QStringList{" @05002AK", " @050100J"}));
+        const QStringList requests = bench.meter.requests();
+        QCOMPARE(requests.size(), 9);
+        QVERIFY(bench.connected());
 
         // Connected: neither a second dial nor closing the program.
         bench.messages.texts.clear();
@@ -211,7 +220,7 @@ private slots:
         const qint64 before = bench.clock.now();
         MainForm->SpeedButton2->click();
         QCOMPARE(bench.messages.texts, QStringList{"Модем отключен"});
-        QCOMPARE(bench.modem.received(), "ATD" + kTelephone.toLatin1() + "\r @05002AK @050100J+++ATH0\r");
+        QCOMPARE(bench.modem.received(), "ATD" + kTelephone.toLatin1() + '\r' + requests.join("").toLatin1() + "+++ATH0\r");
         QCOMPARE(MainForm->Label1->text(), QStringLiteral("Кладу трубку"));
         QVERIFY(!bench.modem.online());
         QVERIFY(bench.idle());

@@ -5,6 +5,7 @@
 // of the current subscriber that the poll and the modem dialogue share.
 
 #include "app/meteridentity.h"
+#include "link/modemdialogue.h"
 #include "link/serialmeterexchange.h"
 #include "platform/serialdevice.h"
 
@@ -156,6 +157,29 @@ public:
     void Button5Click(); // the poll starts at the newest stored day
 
     // --- modems (main_modem.cpp) ---
+
+    // "Дозвониться по GSM-модему": dials the current subscriber's modem on
+    // Comm1; success leaves the port open in the modems-connected state
+    // (CheckBox4 checked, SpeedButton1 disabled).
+    void SpeedButton1Click();
+    // "Разъединиться от модема": escape, hang-up, port closed, idle.
+    void SpeedButton2Click();
+    // 5 when the modems report a connection, -1 otherwise.
+    int DialModem(const QByteArray &dialCommand);
+    int SendModemEscape();
+    int HangUpModem();
+    // "Скорость соединения с GSM модемом" and "Запрос балланса".
+    void N13Click();
+    void N14Click();
+
+private:
+    // Puts Comm1 back to the settings it had before the dial, so the next
+    // direct poll runs at the meter's speed and stop bits.
+    void restoreLineAfterModem();
+    std::unique_ptr<ModemDialogue> m_modemDialogue;
+    SerialSettings m_lineBeforeDial;
+
+public:
 
     // --- data-file import (main_import.cpp) ---
     // "Файл" / "Прочитать файл с данными": the import window, modal, with

@@ -1,6 +1,9 @@
 #include "startup.h"
 
+#include "app/form1.h"
+#include "app/form5.h"
 #include "app/formfind.h"
+#include "app/formgsm.h"
 #include "app/main.h"
 #include "app/modul.h"
 #include "app/paramform.h"
@@ -15,7 +18,10 @@ void StartUp::createForms()
     DataModule1 = new TDataModule1;
     // SummReport1, SummForm
     ParamForm = new TParamForm;
-    // FormGSM, Form1, Form5, FormaInt, FormaArch
+    FormGSM = new TFormGSM;
+    Form1 = new TForm1;
+    Form5 = new TForm5;
+    // FormaInt, FormaArch
     FormFind = new TFormFind;
     FormRecord = new TFormRecord;
 }
@@ -26,6 +32,12 @@ void StartUp::destroyForms()
     FormRecord = nullptr;
     delete FormFind;
     FormFind = nullptr;
+    delete Form5;
+    Form5 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+    delete FormGSM;
+    FormGSM = nullptr;
     delete ParamForm;
     ParamForm = nullptr;
     delete MainForm;

@@ -46,3 +46,15 @@ int DesignTemperatures::t1() { return IniFile(IniFile::Kind::Registry).read(kVq,
 int DesignTemperatures::t2() { return IniFile(IniFile::Kind::Registry).read(kVq, QStringLiteral("t2"), 70).toInt(); }
 bool DesignTemperatures::setT1(int value) { return IniFile(IniFile::Kind::Registry).write(kVq, QStringLiteral("t1"), value); }
 bool DesignTemperatures::setT2(int value) { return IniFile(IniFile::Kind::Registry).write(kVq, QStringLiteral("t2"), value); }
+
+namespace {
+const QString kGsm = QStringLiteral("GSM");
+const QString kSpeedKey = QStringLiteral("V");
+} // namespace
+
+QString GsmModemSpeed::text()
+{
+    return IniFile(IniFile::Kind::Rk52).read(kGsm, kSpeedKey, QStringLiteral("1200")).toString();
+}
+
+bool GsmModemSpeed::setText(const QString &speed) { return IniFile(IniFile::Kind::Rk52).write(kGsm, kSpeedKey, speed); }

@@ -37,3 +37,10 @@ struct DesignTemperatures {
     static bool setT1(int value);
     static bool setT2(int value);
 };
+
+// The speed the GSM modem is set to, as the modem-speed window lists it
+// (rk52.ini, section "GSM", key "V"; "1200" when none is stored).
+struct GsmModemSpeed {
+    static QString text();
+    static bool setText(const QString &speed);
+};

@@ -6,6 +6,7 @@
 #include "platform/formats.h"
 
 #include <QFile>
+#include <QThread>
 
 TempDataFolder::TempDataFolder()
 {
@@ -33,4 +34,12 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void SteppedClock::pause(int ms)
+{
+    m_now += ms;
+    QThread::msleep(3);
+    if (onPause)
+        onPause(m_now);
 }

@@ -2,12 +2,14 @@
 // Shared test fixtures: a temporary data folder with its own database, and a
 // message sink that records every text and answers from a script.
 
+#include "link/modemclock.h"
 #include "platform/messages.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 // The whole content of a file; empty when it cannot be read.
@@ -55,4 +57,20 @@ class FormsFixture {
 public:
     FormsFixture();
     ~FormsFixture();
+};
+
+// Modem time for tests: each pause moves the clock on at once, after a
+// real breath of a few milliseconds that lets the emulators' threads
+// answer. Installed while it lives.
+class SteppedClock final : public ModemClock {
+public:
+    SteppedClock() { ModemClock::install(this); }
+    ~SteppedClock() override { ModemClock::install(nullptr); }
+    qint64 now() override { return m_now; }
+    void pause(int ms) override;
+    // Called after every pause with the new time (to press cancel, say).
+    std::function<void(qint64)> onPause;
+
+private:
+    qint64 m_now = 0;
 };

@@ -1,14 +1,11 @@
 #include "testmeter.h"
 
+#include "tools/pty.h"
+
 #include <QElapsedTimer>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -25,84 +22,6 @@ bool isHexDigit(char c)
 TestMeter::TestMeter() = default;
 
 TestMeter::~TestMeter() { stop(); }
-
-bool TestMeter::start(QString *error)
-{
-    auto fail = [&](const char *what) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(strerror(errno)));
-        if (m_master >= 0)
-            ::close(m_master);
-        m_master = -1;
-        return false;
-    };
-    if (m_master >= 0)
-        return true;
-    m_master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (m_master < 0)
-        return fail("posix_openpt");
-    if (grantpt(m_master) != 0)
-        return fail("grantpt");
-    if (unlockpt(m_master) != 0)
-        return fail("unlockpt");
-    const char *name = ptsname(m_master);
-    if (!name)
-        return fail("ptsname");
-    m_slavePath = QString::fromLocal8Bit(name);
-    // Raw line: no echo, no line editing, no translation of CR and LF.
-    termios tio{};
-    if (tcgetattr(m_master, &tio) == 0) {
-        cfmakeraw(&tio);
-        tcsetattr(m_master, TCSANOW, &tio);
-    }
-    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    m_stop = false;
-    m_thread = std::thread([this] { serve(); });
-    return true;
-}
-
-TestMeter::LineSettings TestMeter::lineSettings() const
-{
-    LineSettings s;
-    termios tio{};
-    if (m_master < 0 || tcgetattr(m_master, &tio) != 0)
-        return s;
-    static const QList<QPair<speed_t, int>> speeds = {
-        {B300, 300},     {B600, 600},     {B1200, 1200},     {B2400, 2400},    {B4800, 4800},
-        {B9600, 9600},   {B19200, 19200}, {B38400, 38400},   {B57600, 57600},  {B115200, 115200},
-    };
-    for (const auto &[code, baud] : speeds)
-        if (cfgetospeed(&tio) == code)
-            s.baudRate = baud;
-    switch (tio.c_cflag & CSIZE) {
-    case CS5:
-        s.dataBits = 5;
-        break;
-    case CS6:
-        s.dataBits = 6;
-        break;
-    case CS7:
-        s.dataBits = 7;
-        break;
-    default:
-        s.dataBits = 8;
-    }
-    s.parity = tio.c_cflag & PARENB;
-    s.twoStopBits = tio.c_cflag & CSTOPB;
-    s.hardwareFlow = tio.c_cflag & CRTSCTS;
-    s.softwareFlow = tio.c_iflag & (IXON | IXOFF);
-    return s;
-}
-
-void TestMeter::stop()
-{
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
-    if (m_master >= 0)
-        ::close(m_master);
-    m_master = -1;
-}
 
 void TestMeter::setNetworkNumber(int nomer) { setLocked(m_nomer, nomer); }
 
@@ -158,18 +77,7 @@ void TestMeter::clearLog()
     m_replies = 0;
 }
 
-bool TestMeter::sleepUnlessStopped(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!m_stop) {
-        const qint64 left = ms - t.elapsed();
-        if (left <= 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(qMin<qint64>(left, 10)));
-    }
-    return false;
-}
+bool TestMeter::sleepUnlessStopped(int ms) { return sleepUnless(m_stop, ms); }
 
 void TestMeter::serve()
 {
@@ -300,14 +208,7 @@ void TestMeter::send(const QByteArray &bytes, const MeterFault *stall, int reque
         baud = m_baud;
     }
     if (baud <= 0 && !stall) {
-        qsizetype done = 0;
-        while (done < bytes.size() && !m_stop) {
-            const ssize_t w = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
-            if (w > 0)
-                done += w;
-            else if (!sleepUnlessStopped(1))
-                return;
-        }
+        writeAll(m_master, bytes, m_stop);
         return;
     }
     // One character at a time: 11 bits a character at the given speed.

@@ -16,6 +16,7 @@
 // called while it runs.
 
 #include "tools/metermemory.h"
+#include "tools/pty.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,29 +43,14 @@ struct MeterFault {
     int stallMs = 0;
 };
 
-class TestMeter {
+class TestMeter final : public PtyServer {
 public:
     TestMeter();
-    ~TestMeter();
+    ~TestMeter() override;
     TestMeter(const TestMeter &) = delete;
     TestMeter &operator=(const TestMeter &) = delete;
 
-    // Opens the pseudo-terminal pair and starts serving; false with a
-    // reason when the system has no pseudo-terminals to give.
-    bool start(QString *error = nullptr);
-    void stop();
-    QString slavePath() const { return m_slavePath; }
-
-    // The line settings the program's side has set on the pty.
-    struct LineSettings {
-        int baudRate = 0;
-        int dataBits = 0;
-        bool parity = false;
-        bool twoStopBits = false;
-        bool hardwareFlow = false;
-        bool softwareFlow = false;
-    };
-    LineSettings lineSettings() const;
+    using LineSettings = PtyLineSettings;
 
     void setNetworkNumber(int nomer);
     void setEcho(bool echo);
@@ -90,7 +76,7 @@ public:
     void clearLog();
 
 private:
-    void serve();
+    void serve() override;
     void handleInput(const QByteArray &bytes);
     void answer(const QString &request);
     void send(const QByteArray &bytes, const MeterFault *stall, int requestChars = 0);
@@ -102,10 +88,6 @@ private:
         member = value;
     }
 
-    int m_master = -1;
-    QString m_slavePath;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
 
     mutable std::mutex m_mutex;
     MeterMemory m_memory;

@@ -55,6 +55,7 @@ struct Bench {
     SteppedClock clock;
     TestMeter meter;
     TestModem modem;
+    TestMeter direct;
     std::unique_ptr<FormsFixture> forms;
 
     bool start(const QString &telephone = kTelephone, bool modemFlag = true, const QString &port = "COM1")
@@ -77,6 +78,25 @@ struct Bench {
                            {QStringLiteral("Котельная"), QStringLiteral("Лесная, 1"), modemFlag, telephone, port, 5});
         MainForm->FormActivate();
         return true;
+    }
+    // A second subscriber, "Школа 5", whose meter (factory number 87654321,
+    // network number 5) is on a line of its own without modems; the cursor
+    // moves to it.
+    bool addDirectSubscriber()
+    {
+        MeterMemory memory;
+        pollscenario::fill(memory);
+        IdentImage image;
+        image.serial = QStringLiteral("87654321");
+        writeIdentRegisters(memory, image);
+        direct.setMemory(memory);
+        direct.setNetworkNumber(5);
+        if (!direct.start())
+            return false;
+        db::Database::exec("insert into abonent (name, adress, modem, port, nomer) values (?, ?, 'false', ?, 5)",
+                           {QStringLiteral("Школа 5"), QStringLiteral("ул. Мира, 1"), direct.slavePath()});
+        DataModule1->QueryTable1->refresh();
+        return DataModule1->QueryTable1->locate(QStringLiteral("Школа 5"), QStringLiteral("ул. Мира, 1"));
     }
     // The dates, archive kinds and hours the scenario's meter holds.
     void choosePollScenario()
@@ -292,21 +312,9 @@ private slots:
 
         // The next subscriber's meter sits on the line directly: its poll
         // runs at the meter's 1200 Bd and two stop bits again.
-        TestMeter direct;
-        MeterMemory memory;
-        pollscenario::fill(memory);
-        IdentImage image;
-        image.serial = QStringLiteral("87654321");
-        writeIdentRegisters(memory, image);
-        direct.setMemory(memory);
-        direct.setNetworkNumber(5);
-        QVERIFY(direct.start());
-        db::Database::exec("insert into abonent (name, adress, modem, port, nomer) values (?, ?, 'false', ?, 5)",
-                           {QStringLiteral("Школа 5"), QStringLiteral("ул. Мира, 1"), direct.slavePath()});
-        DataModule1->QueryTable1->refresh();
-        QVERIFY(DataModule1->QueryTable1->locate(QStringLiteral("Школа 5"), QStringLiteral("ул. Мира, 1")));
+        QVERIFY(bench.addDirectSubscriber());
         QList<PtyLineSettings> lines;
-        MainForm->meterLink().setAfterRead([&] { lines << direct.lineSettings(); });
+        MainForm->meterLink().setAfterRead([&] { lines << bench.direct.lineSettings(); });
         bench.messages.texts.clear();
         MainForm->Button1->click();
         QCOMPARE(bench.messages.texts, QStringList());
@@ -317,6 +325,31 @@ private slots:
         }
         QCOMPARE(archiveRows("rk87654321", "D").size(), 3);
         QCOMPARE(bench.meter.requests(), requests);
+        QVERIFY(bench.idle());
+    }
+
+    // While the call is up the port belongs to it: a direct subscriber's poll
+    // would read the meter behind the modems under that subscriber's name
+    // and close the line beneath the call.
+    void directPollWhileConnected()
+    {
+        Bench bench;
+        QVERIFY(bench.start());
+        MainForm->SpeedButton1Click();
+        QVERIFY(bench.connected());
+        bench.choosePollScenario();
+        QVERIFY(bench.addDirectSubscriber());
+        bench.messages.texts.clear();
+        MainForm->Button1->click();
+        QCOMPARE(bench.messages.texts, QStringList{"Рзъединитесь от модема"});
+        QCOMPARE(bench.modem.received(), "ATD" + kTelephone.toLatin1() + '\r');
+        QVERIFY(bench.direct.requests().isEmpty());
+        QVERIFY(bench.connected());
+        QVERIFY(MainForm->Button1->isEnabled());
+        QVERIFY(MainForm->CheckBox3->isHidden());
+        QCOMPARE(selectRows("select zavnom from abonent where name=?", {"Школа 5"}).value(0)["zavnom"].toString(), QString());
+        QVERIFY(!db::Database::tableExists("rk12345678"));
+        MainForm->SpeedButton2Click();
         QVERIFY(bench.idle());
     }
 

@@ -192,6 +192,13 @@ void TMainForm::Button1Click()
         Messages::inform(QStringLiteral("Модемы не соеденены"));
         return;
     }
+    // While the modems are connected the port carries their call: a direct
+    // poll would read the meter behind them under this subscriber's name
+    // and close the line beneath the call.
+    if (!modem && CheckBox4->isChecked()) {
+        Messages::inform(QStringLiteral("Рзъединитесь от модема"));
+        return;
+    }
     if (d1 > d2) {
         Messages::inform(QStringLiteral("Неправильно выбраны даты"));
         return;

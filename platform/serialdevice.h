@@ -30,6 +30,8 @@ struct SerialSettings {
     bool dtr = true;
     bool rts = false;
     FlowControl flowControl = FlowControl::None;
+
+    bool operator==(const SerialSettings &) const = default;
 };
 
 class SerialDevice {

@@ -1,14 +1,19 @@
 // Dialling and hanging up the subscriber's modem through the main window,
 // the real serial-port code and the test modem on a pseudo-terminal, with
-// a test meter behind the modem. The dialogue's waits run on a clock the
-// test drives, so minutes of waiting cost a few milliseconds.
+// a test meter behind the modem that a whole poll reads over the call. The
+// dialogue's waits run on a clock the test drives, so minutes of waiting
+// cost a few milliseconds.
 
 #include "app/formgsm.h"
 #include "app/main.h"
 #include "app/modul.h"
 #include "link/meterexchange.h"
+#include "platform/cp1251.h"
 #include "platform/database.h"
+#include "platform/datafolder.h"
 #include "platform/settings.h"
+#include "pollscenario.h"
+#include "sqlrows.h"
 #include "testsupport.h"
 #include "tools/identimage.h"
 #include "tools/testmeter.h"
@@ -16,15 +21,30 @@
 #include "ui_formgsm.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
 Q_DECLARE_METATYPE(TestModem::DialOutcome)
 
 namespace {
+QList<QVariantMap> archiveRows(const QString &table, const QString &type)
+{
+    return selectRows("select * from " + db::quoted(table) + " where type=?", {type});
+}
+
+// A data file from its third line on: the lines after the subscriber's name
+// and address.
+QByteArray withoutNameAndAddress(const QByteArray &file)
+{
+    const qsizetype second = file.indexOf("\r\n", file.indexOf("\r\n") + 2);
+    return second < 0 ? QByteArray() : file.mid(second + 2);
+}
+
 const QString kTelephone = QStringLiteral("89120001200"); // "1200" in every echo
 
 // The program with one modem subscriber whose port COM1 leads to the test
@@ -35,13 +55,14 @@ struct Bench {
     SteppedClock clock;
     TestMeter meter;
     TestModem modem;
+    TestMeter direct;
     std::unique_ptr<FormsFixture> forms;
 
     bool start(const QString &telephone = kTelephone, bool modemFlag = true, const QString &port = "COM1")
     {
         MeterMemory memory;
+        pollscenario::fill(memory);
         writeIdentRegisters(memory, IdentImage{});
-        memory.setRegisterHex('K', 0x2A, "0102030405");
         meter.setMemory(memory);
         meter.setNetworkNumber(5);
         QString why;
@@ -57,6 +78,37 @@ struct Bench {
                            {QStringLiteral("Котельная"), QStringLiteral("Лесная, 1"), modemFlag, telephone, port, 5});
         MainForm->FormActivate();
         return true;
+    }
+    // A second subscriber, "Школа 5", whose meter (factory number 87654321,
+    // network number 5) is on a line of its own without modems; the cursor
+    // moves to it.
+    bool addDirectSubscriber()
+    {
+        MeterMemory memory;
+        pollscenario::fill(memory);
+        IdentImage image;
+        image.serial = QStringLiteral("87654321");
+        writeIdentRegisters(memory, image);
+        direct.setMemory(memory);
+        direct.setNetworkNumber(5);
+        if (!direct.start())
+            return false;
+        db::Database::exec("insert into abonent (name, adress, modem, port, nomer) values (?, ?, 'false', ?, 5)",
+                           {QStringLiteral("Школа 5"), QStringLiteral("ул. Мира, 1"), direct.slavePath()});
+        DataModule1->QueryTable1->refresh();
+        return DataModule1->QueryTable1->locate(QStringLiteral("Школа 5"), QStringLiteral("ул. Мира, 1"));
+    }
+    // The dates, archive kinds and hours the scenario's meter holds.
+    void choosePollScenario()
+    {
+        MainForm->DateTimePicker1->setDate(QDate(2023, 5, 15));
+        MainForm->DateTimePicker2->setDate(QDate(2023, 5, 17));
+        MainForm->CheckBox1->setChecked(true);
+        MainForm->CheckBox2->setChecked(true);
+        MainForm->CSpinEdit1->setValue(1);
+        MainForm->CSpinEdit2->setValue(3);
+        // A silent meter costs milliseconds here.
+        MainForm->meterLink().setSilenceTimeouts(150, 450);
     }
 
     bool connected() const
@@ -190,23 +242,37 @@ private slots:
         QFETCH(bool, modemAnswers);
         Bench bench;
         QVERIFY(bench.start());
+        QVERIFY(IniFile(IniFile::Kind::Rk52).write("GSM", "V", "9600"));
         MainForm->SpeedButton1Click();
         QVERIFY(bench.connected());
+        bench.messages.texts.clear();
 
-        // The meter's identification, as a poll starts, over the modems.
-        MainForm->nomer = 5;
-        MainForm->kc = false;
-        MainForm->zavnom.clear();
-        const std::optional<MeterIdentity> identity = MainForm->IdentifyMeter("Котельная", "Лесная, 1");
-        QVERIFY(identity);
-        QCOMPARE(identity->zavnom, QStringLiteral("12345678"));
-        QCOMPARE(identity->version, QStringLiteral("3.7"));
-        QString reply;
-        QVERIFY(MainForm->ExchangeWithMeter(MeterRequest(5, 0x2A, 'K'), reply, false));
-        QCOMPARE(reply, QStringLiteral(" @05002AK0102030405"));
-        const QStringList requests = bench.meter.requests();
-        QCOMPARE(requests.size(), 9);
+        // "Опросить" over the modems: the whole poll, on the port the dial
+        // left open.
+        bench.choosePollScenario();
+        const SerialSettings dialled = MainForm->Comm1->settings();
+        MainForm->Button1->click();
+        QCOMPARE(bench.messages.texts, QStringList());
         QVERIFY(bench.connected());
+        QVERIFY(MainForm->Button1->isEnabled());
+        QVERIFY(MainForm->CheckBox3->isHidden());
+        QVERIFY(MainForm->Comm1->settings() == dialled);
+        const PtyLineSettings line = bench.modem.lineSettings();
+        QCOMPARE(line.baudRate, 9600);
+        QVERIFY(!line.twoStopBits);
+        QCOMPARE(archiveRows("rk12345678", "D").size(), 3);
+        QCOMPARE(archiveRows("rk12345678", "H").size(), 6);
+        const auto integral = selectRows("select * from S12345678");
+        QCOMPARE(integral.size(), 1);
+        QCOMPARE(integral[0]["M1"].toDouble(), 3001234.5);
+        QVERIFY(!db::Database::tableExists("atmp"));
+        // The same file a direct poll of this meter writes, under this
+        // subscriber's name and address.
+        const QByteArray file = fileBytes(DataFolder::file("rk52m12345678.txt"));
+        QVERIFY(file.startsWith(cp1251::encode("Котельная\r\nЛесная, 1\r\n")));
+        QCOMPARE(withoutNameAndAddress(file), withoutNameAndAddress(fileBytes(KERBO_TEST_DATA "/rk52m_v37_poll.txt")));
+        const QStringList requests = bench.meter.requests();
+        QVERIFY(requests.size() > 8);
 
         // Connected: neither a second dial nor closing the program.
         bench.messages.texts.clear();
@@ -232,13 +298,59 @@ private slots:
         else
             QCOMPARE(took, 1000 + 200 + 20 * 800 + 2000 + 200 + 20 * 800);
 
-        const PtyLineSettings next = bench.nextOpening();
-        QCOMPARE(next.baudRate, 1200);
-        QVERIFY(next.twoStopBits);
         bench.messages.texts.clear();
         MainForm->SpeedButton2Click();
         QCOMPARE(bench.messages.texts, QStringList{"Модемы не соеденены"});
         QVERIFY(MainForm->FormClose());
+
+        // Without the modems the modem subscriber is not polled at all.
+        bench.messages.texts.clear();
+        MainForm->Button1->click();
+        QCOMPARE(bench.messages.texts, QStringList{"Модемы не соеденены"});
+        QCOMPARE(bench.meter.requests(), requests);
+        QVERIFY(bench.idle());
+
+        // The next subscriber's meter sits on the line directly: its poll
+        // runs at the meter's 1200 Bd and two stop bits again.
+        QVERIFY(bench.addDirectSubscriber());
+        QList<PtyLineSettings> lines;
+        MainForm->meterLink().setAfterRead([&] { lines << bench.direct.lineSettings(); });
+        bench.messages.texts.clear();
+        MainForm->Button1->click();
+        QCOMPARE(bench.messages.texts, QStringList());
+        QVERIFY(!lines.isEmpty());
+        for (const PtyLineSettings &l : lines) {
+            QCOMPARE(l.baudRate, 1200);
+            QVERIFY(l.twoStopBits);
+        }
+        QCOMPARE(archiveRows("rk87654321", "D").size(), 3);
+        QCOMPARE(bench.meter.requests(), requests);
+        QVERIFY(bench.idle());
+    }
+
+    // While the call is up the port belongs to it: a direct subscriber's poll
+    // would read the meter behind the modems under that subscriber's name
+    // and close the line beneath the call.
+    void directPollWhileConnected()
+    {
+        Bench bench;
+        QVERIFY(bench.start());
+        MainForm->SpeedButton1Click();
+        QVERIFY(bench.connected());
+        bench.choosePollScenario();
+        QVERIFY(bench.addDirectSubscriber());
+        bench.messages.texts.clear();
+        MainForm->Button1->click();
+        QCOMPARE(bench.messages.texts, QStringList{"Рзъединитесь от модема"});
+        QCOMPARE(bench.modem.received(), "ATD" + kTelephone.toLatin1() + '\r');
+        QVERIFY(bench.direct.requests().isEmpty());
+        QVERIFY(bench.connected());
+        QVERIFY(MainForm->Button1->isEnabled());
+        QVERIFY(MainForm->CheckBox3->isHidden());
+        QCOMPARE(selectRows("select zavnom from abonent where name=?", {"Школа 5"}).value(0)["zavnom"].toString(), QString());
+        QVERIFY(!db::Database::tableExists("rk12345678"));
+        MainForm->SpeedButton2Click();
+        QVERIFY(bench.idle());
     }
 
     void refusedBeforeTheLineIsTouched_data()

@@ -47,7 +47,7 @@ RecordResult ParseFileRecord(const QStringList &lines, int i, const DataFileHead
     if (i + count >= lines.size())
         return {RecordResult::Kind::Malformed, {}, kDamaged, 0};
     if (count == 1)
-        return ParseFileRecordV1(lines.at(i + 1), dateText, type, hourText, header.variant);
+        return ParseFileRecordV1(lines.at(i + 1), dateText, type, hourText, header.variant, header.flowScaleCodes);
     const QString record = lines.at(i + 1) + lines.at(i + 2);
     if (header.version < 3.0f)
         return ParseFileRecordV2(record, dateText, type, hourText, header.variant);
@@ -138,17 +138,29 @@ std::optional<QString> ownershipConflict(const DataFileHeader &h)
            h.name + QStringLiteral(" \nадресс ") + h.adress + QStringLiteral(" \nНесоответствие данных !!!");
 }
 
+// The flow scale codes are written only when the file carries them: the
+// "du1=00" of earlier installations says nothing about the meter.
 void recordMeter(const DataFileHeader &h)
 {
+    QStringList columns{"vnar", "variant", "nvers", "TCW", "flag"};
+    QVariantList values{h.vnar, h.variantText, h.versionText, h.tcw, h.flag};
+    for (const auto &[column, code] : {std::pair{"du1", h.flowScaleCodes.du1}, {"du2", h.flowScaleCodes.du2}}) {
+        if (code) {
+            columns << QLatin1String(column);
+            values << *code;
+        }
+    }
     const auto found = db::Database::scalar(QStringLiteral("select count(*) from shetchik where zavnom=?"), {h.zavnom});
-    if (found && found->toInt() > 0)
-        db::Database::exec(
-            QStringLiteral("update shetchik set vnar=?, variant=?, nvers=?, TCW=?, flag=? where zavnom=?"),
-            {h.vnar, h.variantText, h.versionText, h.tcw, h.flag, h.zavnom});
-    else
-        db::Database::exec(
-            QStringLiteral("insert into shetchik (zavnom, vnar, variant, nvers, TCW, flag) values (?, ?, ?, ?, ?, ?)"),
-            {h.zavnom, h.vnar, h.variantText, h.versionText, h.tcw, h.flag});
+    if (found && found->toInt() > 0) {
+        db::Database::exec(QStringLiteral("update shetchik set %1=? where zavnom=?").arg(columns.join(QStringLiteral("=?, "))),
+                           values << h.zavnom);
+    } else {
+        columns.prepend(QStringLiteral("zavnom"));
+        values.prepend(h.zavnom);
+        db::Database::exec(QStringLiteral("insert into shetchik (%1) values (%2)")
+                               .arg(columns.join(QStringLiteral(", ")), QStringList(columns.size(), "?").join(", ")),
+                           values);
+    }
 }
 
 // A known subscriber gets the meter and its network number; the port, modem

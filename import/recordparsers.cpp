@@ -1,6 +1,8 @@
 #include "recordparsers.h"
 
 #include "archive/archivev1.h"
+#include "archive/archivev2.h"
+#include "archive/archivev3.h"
 #include "link/metercodec.h"
 #include "platform/formats.h"
 
@@ -257,8 +259,10 @@ RecordResult ParseFileRecordV2(const QString &record, const QString &dateText, c
     if (!dq)
         return rejected(QStringLiteral("Не известен вариант расчета тепла"));
 
+    // Heat and mass keep the decimals the poll's reader gives them.
+    const int decimals = DailyFormatV2().decimals().q;
     const QVariant hour = hourly ? key.hour : QVariant(int(hourByte));
-    ImportedRow row = makeRow(key.date, hour, type, {q1, q2, m1, m2, t1, t2, p1, p2, err}, 4, 4);
+    ImportedRow row = makeRow(key.date, hour, type, {q1, q2, m1, m2, t1, t2, p1, p2, err}, decimals, decimals);
     if (*dq >= 0)
         row.dQ = stored(*dq, 3);
     return {RecordResult::Kind::Row, row, {}};
@@ -300,10 +304,11 @@ RecordResult ParseFileRecordV3(const QString &record, const QString &dateText, c
     if (!inRange(m2))
         return rejected(QStringLiteral("Ошибка в расчете M2 за   ") + day);
 
+    const ArchiveFormat::Decimals d = DailyFormatV3().decimals();
     const QVariant hour = hourly ? key.hour : QVariant(int(hourByte));
-    ImportedRow row = makeRow(key.date, hour, type, {q1, q2, m1, m2, t1, t2, p1, p2, err}, 2, 2);
-    row.Qk = stored(codec::DecodeMeterFloat(qkw), 2);
-    row.V = stored(v * 0.1, 1);
+    ImportedRow row = makeRow(key.date, hour, type, {q1, q2, m1, m2, t1, t2, p1, p2, err}, d.q, d.q);
+    row.Qk = stored(codec::DecodeMeterFloat(qkw), d.qk);
+    row.V = stored(v * 0.1, d.v);
     return {RecordResult::Kind::Row, row, {}};
 }
 

@@ -7,9 +7,9 @@
 // a record that cannot be read makes the whole file malformed; a value the
 // meter recorded but that is out of range only rejects its group.
 //
-// Values are kept as the row stores them: rounded to the decimals of their
-// column. The error byte is stored most significant bit first, the order a
-// poll writes into the same column.
+// Values are rounded to the decimals the poll's reader of the generation
+// gives them. The error byte is stored most significant bit first, the
+// order a poll writes into the same column.
 
 #include "import/datafile.h"
 

@@ -4,6 +4,7 @@
 #include "import/datafileimport.h"
 #include "platform/cp1251.h"
 #include "platform/database.h"
+#include "sqlrows.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -32,22 +33,6 @@ QString writeFile(const QString &folder, const QString &name, const QStringList 
     if (f.open(QIODevice::WriteOnly))
         f.write(cp1251::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     return path;
-}
-
-// Every row of a table as "col|col|...", nulls empty, ordered by kind,
-// date and hour.
-QStringList tableRows(const QString &table)
-{
-    QStringList out;
-    QSqlQuery q =
-        db::Database::exec(QStringLiteral("select * from %1 order by type, tdate, thour").arg(db::quoted(table)));
-    while (q.next()) {
-        QStringList cols;
-        for (int i = 0; i < q.record().count(); ++i)
-            cols << (q.value(i).isNull() ? QString() : q.value(i).toString());
-        out << cols.join(QLatin1Char('|'));
-    }
-    return out;
 }
 
 int rowCount(const QString &table)
@@ -342,7 +327,7 @@ void tst_Import::goldenFiles()
     QCOMPARE(out.message, QString());
     QCOMPARE(int(out.status), int(ImportStatus::Written));
     QCOMPARE(out.rows, 3);
-    QCOMPARE(tableRows("rk" + zavnom), rows);
+    QCOMPARE(tableRowTexts("rk" + zavnom), rows);
     QVERIFY(!db::Database::tableExists("tmp"));
     QVERIFY(messages.texts.isEmpty());
 
@@ -369,7 +354,7 @@ void tst_Import::goldenFiles()
     const ImportOutcome again = ImportDataFile(kData + QLatin1Char('/') + file, QDate(2026, 1, 1));
     QCOMPARE(again.message, QString());
     QCOMPARE(int(again.status), int(ImportStatus::Written));
-    QCOMPARE(tableRows("rk" + zavnom), rows);
+    QCOMPARE(tableRowTexts("rk" + zavnom), rows);
     QCOMPARE(rowCount("abonent"), 1);
 }
 
@@ -425,7 +410,7 @@ void tst_Import::flowScaleCodes()
     lines[8] = du2;
     const ImportOutcome out = ImportDataFile(writeFile(folder.path(), "f.txt", lines), QDate(2026, 1, 1));
     QCOMPARE(out.message, QString());
-    QCOMPARE(tableRows("rk00011111"),
+    QCOMPARE(tableRowTexts("rk00011111"),
              (QStringList{QStringLiteral("2012-03-05||%1|90|0.6|%2|70|0.4|00000001|D|%3|")
                               .arg(daily.section('|', 0, 1), daily.section('|', 2, 3), daily.section('|', 4, 4)),
                           "2012-03-05|5|100|500|90|0.6|10|499.9|70|0.4|00000001|H|90|",

@@ -1,7 +1,7 @@
 // A poll's data file carries what the poll stored: for a meter of each
 // generation, poll the test meter through the real serial code, import the
 // data file the poll wrote into a fresh data folder, and compare the
-// archive rows column by column, and the meter row.
+// archive rows column by column, and the meter and subscriber rows.
 //
 // The subscriber's imbalance control is off in these scenarios: it smooths
 // the masses a poll stores, and a file carries the meter's own masses only.
@@ -16,13 +16,21 @@
 #include <QFile>
 
 namespace {
-QStringList meterRow()
+// The meter row and what the file tells of the subscriber (it carries no
+// connection settings).
+QStringList meterRows()
 {
-    QSqlQuery q = db::Database::exec("select zavnom, vnar, variant, nvers, TCW, flag, du1, du2 from shetchik");
     QStringList out;
-    while (q.next())
-        for (int i = 0; i < 8; ++i)
-            out << q.value(i).toString();
+    for (const char *sql : {"select zavnom, vnar, variant, nvers, TCW, flag, du1, du2 from shetchik",
+                            "select name, adress, zavnom, nomer from abonent"}) {
+        QSqlQuery q = db::Database::exec(QString::fromLatin1(sql));
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i)
+                cols << q.value(i).toString();
+            out << cols.join(QLatin1Char('|'));
+        }
+    }
     return out;
 }
 
@@ -98,11 +106,11 @@ private slots:
             rig.poll();
             QCOMPARE(rig.messages.texts, QStringList());
             polled = tableRowTexts("rk12345678");
-            meter = meterRow();
+            meter = meterRows();
             file = fileBytes(rig.dataFile());
         }
         QVERIFY(polled.size() >= 5);
-        QCOMPARE(meter.size(), 8);
+        QCOMPARE(meter.size(), 2);
 
         TempDataFolder fresh;
         RecordingMessages messages;
@@ -120,7 +128,7 @@ private slots:
         QCOMPARE(messages.texts, QStringList());
         QCOMPARE(tableRowTexts("rk12345678"), polled);
         // The meter row too, flow scale codes included.
-        QCOMPARE(meterRow(), meter);
+        QCOMPARE(meterRows(), meter);
     }
 };
 

@@ -6,32 +6,25 @@
 #include <QStringList>
 
 namespace {
-// Decimals the stored values keep, per statement.
-struct Decimals {
-    int q;  // Q1, Q2, M1, M2
-    int t;  // T1, T2
-    int p1, p2;
-    int qk, v;
-};
-
 struct StoreProfile {
     bool withQkV;
-    Decimals dailyInsert, dailyUpdate, hourlyInsert;
+    StoreDecimals dailyInsert, dailyUpdate, hourlyInsert;
 };
 
 StoreProfile profileFor(int version, bool withQkV)
 {
     if (withQkV)
-        return {true, {4, 1, 2, 1, 2, 1}, {3, 1, 2, 2, 2, 1}, {4, 1, 1, 1, 2, 1}};
+        return {true, {4, 1, 2, 2, 1, 3}, {3, 1, 2, 2, 1, 3}, {4, 1, 2, 2, 1, 3}};
     const int q = version >= 20 ? 4 : 2;
-    return {false, {q, 1, 2, 2, 0, 0}, {3, 1, 2, 2, 0, 0}, {q, 1, 2, 2, 0, 0}};
+    return {false, {q, 1, 2, 0, 0, 3}, {3, 1, 2, 0, 0, 3}, {q, 1, 2, 0, 0, 3}};
 }
 
-// One row of `atmp`; null columns read as 0 or empty text.
+// One row of `atmp`; null reals read as 0, a null err as empty text.
 struct SourceRow {
     QDate tdate;
-    int thour = 0;
+    QVariant thour; // null: the record has no hour
     double q1 = 0, q2 = 0, m1 = 0, m2 = 0, t1 = 0, t2 = 0, p1 = 0, p2 = 0, qk = 0, v = 0;
+    QVariant dq;    // null: negative heat, or a layout without it
     QString err;
 };
 
@@ -42,7 +35,9 @@ QList<SourceRow> scratchRows(const QString &type, bool withQkV)
     while (q.next()) {
         SourceRow r;
         r.tdate = db::asDate(q.value(QStringLiteral("tdate")));
-        r.thour = db::asInt(q.value(QStringLiteral("thour")));
+        const QVariant hour = q.value(QStringLiteral("thour"));
+        if (!hour.isNull())
+            r.thour = db::asInt(hour);
         r.q1 = db::asFloat(q.value(QStringLiteral("Q1")));
         r.q2 = db::asFloat(q.value(QStringLiteral("Q2")));
         r.m1 = db::asFloat(q.value(QStringLiteral("M1")));
@@ -55,29 +50,33 @@ QList<SourceRow> scratchRows(const QString &type, bool withQkV)
         if (withQkV) {
             r.qk = db::asFloat(q.value(QStringLiteral("Qk")));
             r.v = db::asFloat(q.value(QStringLiteral("V")));
+        } else if (const QVariant dq = q.value(QStringLiteral("dQ")); !dq.isNull()) {
+            r.dq = db::asFloat(dq);
         }
         out << r;
     }
     return out;
 }
 
-// Each real is held as a 32-bit float on its way into the table and keeps
-// the decimals of its statement.
-QVariant stored(double value, int decimals) { return Formats::fixedValue(double(float(value)), decimals); }
+QVariant stored(double value, int decimals) { return storedValue(value, decimals); }
 
 // Columns and values of a whole row, in one order for every statement.
-void rowValues(const SourceRow &r, const Decimals &d, bool withQkV, QStringList &columns, QVariantList &values)
+void rowValues(const SourceRow &r, const StoreDecimals &d, bool withQkV, QStringList &columns, QVariantList &values)
 {
     columns << "thour" << "Q1" << "M1" << "T1" << "P1" << "Q2" << "M2" << "T2" << "P2" << "err";
-    values << r.thour << stored(r.q1, d.q) << stored(r.m1, d.q) << stored(r.t1, d.t) << stored(r.p1, d.p1)
-           << stored(r.q2, d.q) << stored(r.m2, d.q) << stored(r.t2, d.t) << stored(r.p2, d.p2) << r.err;
+    values << r.thour << stored(r.q1, d.q) << stored(r.m1, d.q) << stored(r.t1, d.t) << stored(r.p1, d.p)
+           << stored(r.q2, d.q) << stored(r.m2, d.q) << stored(r.t2, d.t) << stored(r.p2, d.p) << r.err;
     if (withQkV) {
         columns << "Qk" << "V";
         values << stored(r.qk, d.qk) << stored(r.v, d.v);
+    } else {
+        columns << "dQ";
+        values << (r.dq.isNull() ? QVariant() : stored(r.dq.toDouble(), d.dq));
     }
 }
 
-void insertRow(const QString &table, const SourceRow &r, const QString &type, const Decimals &d, bool withQkV)
+void insertRow(const QString &table, const SourceRow &r, const QString &type, const StoreDecimals &d,
+               bool withQkV)
 {
     QStringList columns{"tdate"};
     QVariantList values{r.tdate};
@@ -89,7 +88,7 @@ void insertRow(const QString &table, const SourceRow &r, const QString &type, co
                        values);
 }
 
-void updateDay(const QString &table, const SourceRow &r, const Decimals &d, bool withQkV)
+void updateDay(const QString &table, const SourceRow &r, const StoreDecimals &d, bool withQkV)
 {
     QStringList columns;
     QVariantList values;
@@ -111,7 +110,7 @@ void mergeDaily(const QString &table, const QList<SourceRow> &rows, const StoreP
             {r.tdate});
         if (!q.next()) {
             insertRow(table, r, QStringLiteral("D"), p.dailyInsert, p.withQkV);
-        } else if (db::asInt(q.value(0)) != r.thour || differs(db::asFloat(q.value(1)), r.q1) ||
+        } else if (db::asInt(q.value(0)) != db::asInt(r.thour) || differs(db::asFloat(q.value(1)), r.q1) ||
                    differs(db::asFloat(q.value(2)), r.q2) || differs(db::asFloat(q.value(3)), r.m1) ||
                    differs(db::asFloat(q.value(4)), r.m2)) {
             updateDay(table, r, p.dailyUpdate, p.withQkV);
@@ -126,7 +125,7 @@ void mergeHourly(const QString &table, const QList<SourceRow> &rows, const Store
     for (const SourceRow &r : rows) {
         const auto n = db::Database::scalar(
             QStringLiteral("select count(*) from %1 where tdate=? and type='H' and thour=?").arg(db::quoted(table)),
-            {r.tdate, r.thour});
+            {r.tdate, db::asInt(r.thour)});
         if (!n || n->toInt() == 0)
             insertRow(table, r, QStringLiteral("H"), p.hourlyInsert, p.withQkV);
         host.setProgress(++done, int(rows.size()));
@@ -159,6 +158,14 @@ void merge(const QString &table, const StoreProfile &p, MergeHost &host)
         host.showStatus(QStringLiteral("База данных заполнена"));
 }
 } // namespace
+
+double storedValue(double value, int decimals) { return Formats::fixedValue(double(float(value)), decimals); }
+
+StoreDecimals newRowDecimals(int version, bool hourly)
+{
+    const StoreProfile p = profileFor(version, version >= 30);
+    return hourly ? p.hourlyInsert : p.dailyInsert;
+}
 
 void StoreArchive(const QString &table, int version, MergeHost &host) { merge(table, profileFor(version, false), host); }
 

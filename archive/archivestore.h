@@ -8,6 +8,10 @@
 //    hour, and never rewritten.
 // The whole merge is one transaction: it stores every row or none, and any
 // failure (an insert included) is thrown to the caller as db::DbError.
+//
+// The rows keep what the readers worked out: the heat of the period (dQ)
+// of the older layout, pressures to 0.01 MPa, and no hour where the
+// record has none (daily rows of versions 1.x).
 
 #include "platform/database.h"
 
@@ -28,6 +32,21 @@ class ArchiveLayoutError : public db::DbError {
 public:
     using db::DbError::DbError;
 };
+
+// Decimals the stored reals keep, per statement. Each real is held as a
+// 32-bit float on its way into the table.
+struct StoreDecimals {
+    int q;  // Q1, Q2, M1, M2
+    int t;  // T1, T2
+    int p;  // P1, P2
+    int qk, v;
+    int dq;
+};
+double storedValue(double value, int decimals);
+// The decimals of a new daily or hourly row of a meter of `version` (two
+// digits). The data-file import writes its rows with them too, so a record
+// is stored alike whether a poll or a file brought it.
+StoreDecimals newRowDecimals(int version, bool hourly);
 
 // Meters of versions 1.x and 2.x (version 10..29), old-layout tables.
 void StoreArchive(const QString &table, int version, MergeHost &host);

@@ -73,7 +73,7 @@ ArchiveFormat::RecordTest HourlyFormatV1::testRecord(QStringView record, const Q
 
 std::optional<ArchiveRow> HourlyFormatV1::decode(QStringView record, const QDate &, int hour) const
 {
-    auto row = decodeValues(record, 0.1, 0.1);
+    auto row = decodeValues(record, kHourlyScaleV1.factor, kHourlyScaleV1.factor);
     if (row)
         row->thour = hour;
     return row;

@@ -23,6 +23,8 @@ struct FlowScale {
     int decimals;
 };
 FlowScale flowScale(int code);
+// The hourly archive is always in tenths, whatever the codes.
+inline constexpr FlowScale kHourlyScaleV1{0.1, 1};
 
 class FormatV1 : public ArchiveFormat {
 public:
@@ -59,7 +61,7 @@ public:
     Decimals decimals() const override
     {
         Decimals d;
-        d.q = 1;
+        d.q = kHourlyScaleV1.decimals;
         return d;
     }
     RecordTest testRecord(QStringView record, const QDate &date, int hour) const override;

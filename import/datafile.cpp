@@ -51,6 +51,15 @@ std::optional<int> decimalValue(const QString &text)
     return v;
 }
 
+// The code of a du line written as "0x" and two hex digits at its end.
+std::optional<int> flowScaleCode(const QString &line)
+{
+    if (!line.right(4).startsWith(QLatin1String("0x")))
+        return std::nullopt;
+    const auto code = codec::hexValue(line.right(2));
+    return code ? std::optional<int>(int(*code)) : std::nullopt;
+}
+
 struct HeaderReader {
     const QStringList &lines;
     FileProblem problem;
@@ -124,9 +133,13 @@ HeaderResult readHeader(const QStringList &lines)
         return bad();
     if (!codec::hexValue(du1->right(2)))
         return {std::nullopt, {QStringLiteral("Ошибочный du1"), 7}};
+    h.flowScaleCodes.du1 = flowScaleCode(*du1);
     // A file without du2 still imports; a du2 that is there must be hex.
-    if (lines.at(8).contains(QLatin1String("du2=")) && !codec::hexValue(lines.at(8).right(2)))
-        return {std::nullopt, {QStringLiteral("Ошибочный du2"), 8}};
+    if (lines.at(8).contains(QLatin1String("du2="))) {
+        if (!codec::hexValue(lines.at(8).right(2)))
+            return {std::nullopt, {QStringLiteral("Ошибочный du2"), 8}};
+        h.flowScaleCodes.du2 = flowScaleCode(lines.at(8));
+    }
 
     const auto tcw = r.keyed(9, "TCW", QStringLiteral("Ошибка в файле"));
     if (!tcw)

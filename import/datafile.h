@@ -32,6 +32,13 @@ QStringList splitLines(const QString &text);
 
 enum class Section { Daily, Hourly };
 
+// The meter's flow scale codes as a poll writes them: "du1=0x32", "du2=0x14".
+// Files of earlier installations say "du1=00" whatever the meter held, so a
+// code counts only in that form; a channel without one is read as before.
+struct FlowScaleCodes {
+    std::optional<int> du1, du2;
+};
+
 struct DataFileHeader {
     QString name;        // line 0, as written
     QString adress;      // line 1, as written
@@ -42,6 +49,7 @@ struct DataFileHeader {
     int nomer = 0;       // the meter's network number
     QString versionText; // such as 2.1
     float version = 0;   // decides the record layout
+    FlowScaleCodes flowScaleCodes;
     QString tcw;         // "XX" for variants 2 and 3
     QString flag;
     Section firstSection = Section::Daily;

@@ -1,5 +1,6 @@
 #include "datafileimport.h"
 
+#include "archive/archivestore.h"
 #include "import/archivemerge.h"
 #include "platform/cp1251.h"
 #include "platform/database.h"
@@ -8,6 +9,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <cmath>
 
 namespace datafile {
 
@@ -29,6 +31,23 @@ bool isHourLine(const QString &line)
     return line.size() == 6 && line.contains(QStringLiteral("час"));
 }
 
+// A row as the archive storage writes a polled row of the same record, so
+// that an archive reads alike whichever way its rows came.
+void storeAsPolled(ImportedRow &row, float fileVersion)
+{
+    const StoreDecimals d = newRowDecimals(int(std::lround(fileVersion * 10)), row.type == QLatin1String("H"));
+    for (double *v : {&row.Q1, &row.M1, &row.Q2, &row.M2})
+        *v = storedValue(*v, d.q);
+    row.T1 = storedValue(row.T1, d.t);
+    row.T2 = storedValue(row.T2, d.t);
+    row.P1 = storedValue(row.P1, d.p);
+    row.P2 = storedValue(row.P2, d.p);
+    for (auto [value, decimals] : {std::pair{&row.dQ, d.dq}, {&row.Qk, d.qk}, {&row.V, d.v}}) {
+        if (!value->isNull())
+            *value = storedValue(value->toDouble(), decimals);
+    }
+}
+
 QString rowKey(const ImportedRow &r)
 {
     return r.type + r.tdate.toString(Qt::ISODate) + (r.type == QLatin1String("H") ? r.thour.toString() : QString());
@@ -46,12 +65,17 @@ RecordResult ParseFileRecord(const QStringList &lines, int i, const DataFileHead
     // A group cut off by the end of the file is damaged.
     if (i + count >= lines.size())
         return {RecordResult::Kind::Malformed, {}, kDamaged, 0};
-    if (count == 1)
-        return ParseFileRecordV1(lines.at(i + 1), dateText, type, hourText, header.variant);
-    const QString record = lines.at(i + 1) + lines.at(i + 2);
-    if (header.version < 3.0f)
-        return ParseFileRecordV2(record, dateText, type, hourText, header.variant);
-    return ParseFileRecordV3(record, dateText, type, hourText);
+    RecordResult r;
+    if (count == 1) {
+        r = ParseFileRecordV1(lines.at(i + 1), dateText, type, hourText, header.variant, header.flowScaleCodes);
+    } else {
+        const QString record = lines.at(i + 1) + lines.at(i + 2);
+        r = header.version < 3.0f ? ParseFileRecordV2(record, dateText, type, hourText, header.variant)
+                                  : ParseFileRecordV3(record, dateText, type, hourText);
+    }
+    if (r.kind == RecordResult::Kind::Row)
+        storeAsPolled(r.row, header.version);
+    return r;
 }
 
 WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
@@ -138,17 +162,29 @@ std::optional<QString> ownershipConflict(const DataFileHeader &h)
            h.name + QStringLiteral(" \nадресс ") + h.adress + QStringLiteral(" \nНесоответствие данных !!!");
 }
 
+// The flow scale codes are written only when the file carries them: the
+// "du1=00" of earlier installations says nothing about the meter.
 void recordMeter(const DataFileHeader &h)
 {
+    QStringList columns{"vnar", "variant", "nvers", "TCW", "flag"};
+    QVariantList values{h.vnar, h.variantText, h.versionText, h.tcw, h.flag};
+    for (const auto &[column, code] : {std::pair{"du1", h.flowScaleCodes.du1}, {"du2", h.flowScaleCodes.du2}}) {
+        if (code) {
+            columns << QLatin1String(column);
+            values << *code;
+        }
+    }
     const auto found = db::Database::scalar(QStringLiteral("select count(*) from shetchik where zavnom=?"), {h.zavnom});
-    if (found && found->toInt() > 0)
-        db::Database::exec(
-            QStringLiteral("update shetchik set vnar=?, variant=?, nvers=?, TCW=?, flag=? where zavnom=?"),
-            {h.vnar, h.variantText, h.versionText, h.tcw, h.flag, h.zavnom});
-    else
-        db::Database::exec(
-            QStringLiteral("insert into shetchik (zavnom, vnar, variant, nvers, TCW, flag) values (?, ?, ?, ?, ?, ?)"),
-            {h.zavnom, h.vnar, h.variantText, h.versionText, h.tcw, h.flag});
+    if (found && found->toInt() > 0) {
+        db::Database::exec(QStringLiteral("update shetchik set %1=? where zavnom=?").arg(columns.join(QStringLiteral("=?, "))),
+                           values << h.zavnom);
+    } else {
+        columns.prepend(QStringLiteral("zavnom"));
+        values.prepend(h.zavnom);
+        db::Database::exec(QStringLiteral("insert into shetchik (%1) values (%2)")
+                               .arg(columns.join(QStringLiteral(", ")), QStringList(columns.size(), "?").join(", ")),
+                           values);
+    }
 }
 
 // A known subscriber gets the meter and its network number; the port, modem

@@ -1,7 +1,8 @@
 #include "recordparsers.h"
 
-#include "import/datafile.h"
-
+#include "archive/archivev1.h"
+#include "archive/archivev2.h"
+#include "archive/archivev3.h"
 #include "link/metercodec.h"
 #include "platform/formats.h"
 
@@ -132,21 +133,22 @@ QString errorBits(std::uint64_t byte)
 }
 
 // The row with the columns every layout fills alike; heat and mass are
-// the layout's own, rounded to `decimals`.
+// the layout's own, rounded to the decimals of their channel.
 struct Readings {
     double q1, q2, m1, m2;
     std::uint64_t t1, t2, p1, p2, err;
 };
-ImportedRow makeRow(const QDate &date, const QVariant &hour, const QString &type, const Readings &r, int decimals)
+ImportedRow makeRow(const QDate &date, const QVariant &hour, const QString &type, const Readings &r, int decimals1,
+                    int decimals2)
 {
     ImportedRow row;
     row.tdate = date;
     row.thour = hour;
     row.type = type;
-    row.Q1 = stored(r.q1, decimals);
-    row.Q2 = stored(r.q2, decimals);
-    row.M1 = stored(r.m1, decimals);
-    row.M2 = stored(r.m2, decimals);
+    row.Q1 = stored(r.q1, decimals1);
+    row.Q2 = stored(r.q2, decimals2);
+    row.M1 = stored(r.m1, decimals1);
+    row.M2 = stored(r.m2, decimals2);
     row.T1 = stored(r.t1 * 0.1, 1);
     row.T2 = stored(r.t2 * 0.1, 1);
     row.P1 = stored(r.p1 * 0.01, 2);
@@ -172,8 +174,21 @@ std::optional<double> heatByVariant(double q1, double q2, int variant)
     }
 }
 
+namespace {
+// A channel of a version-1 record: a daily group with the channel's code
+// is scaled as the poll's daily reader scales it; an hourly group as the
+// hourly reader, in tenths. Files without codes were always read in
+// tenths, and still are.
+FlowScale channelScaleV1(bool daily, const std::optional<int> &code)
+{
+    if (daily && code)
+        return flowScale(*code);
+    return kHourlyScaleV1;
+}
+} // namespace
+
 RecordResult ParseFileRecordV1(const QString &record, const QString &dateText, const QString &type,
-                               const QString &hourText, int variant)
+                               const QString &hourText, int variant, const FlowScaleCodes &codes)
 {
     const bool hourly = type == QLatin1String("H");
     const GroupKey key = readGroupKey(record, 32, dateText, hourly, hourText);
@@ -193,12 +208,15 @@ RecordResult ParseFileRecordV1(const QString &record, const QString &dateText, c
     if (f.failed())
         return f.failure();
 
-    ImportedRow row =
-        makeRow(key.date, key.hour, type, {q1 * 0.1, q2 * 0.1, m1 * 0.1, m2 * 0.1, t1, t2, p1, p2, err}, 1);
+    const bool daily = type.contains(QLatin1Char('D'));
+    const FlowScale s1 = channelScaleV1(daily, codes.du1), s2 = channelScaleV1(daily, codes.du2);
+    const double q1v = q1 * s1.factor, q2v = q2 * s2.factor;
+    ImportedRow row = makeRow(key.date, key.hour, type, {q1v, q2v, m1 * s1.factor, m2 * s2.factor, t1, t2, p1, p2, err},
+                              s1.decimals, s2.decimals);
     // An unknown variant gives heat 0 here; a negative heat is left empty.
-    const double dq = heatByVariant(q1 * 0.1, q2 * 0.1, variant).value_or(0.0);
+    const double dq = heatByVariant(q1v, q2v, variant).value_or(0.0);
     if (dq >= 0)
-        row.dQ = type.contains(QLatin1Char('D')) ? stored(dq, 3) : storedGeneral(dq);
+        row.dQ = daily ? stored(dq, 3) : storedGeneral(dq);
     return {RecordResult::Kind::Row, row, {}};
 }
 
@@ -241,8 +259,10 @@ RecordResult ParseFileRecordV2(const QString &record, const QString &dateText, c
     if (!dq)
         return rejected(QStringLiteral("Не известен вариант расчета тепла"));
 
+    // Heat and mass keep the decimals the poll's reader gives them.
+    const int decimals = DailyFormatV2().decimals().q;
     const QVariant hour = hourly ? key.hour : QVariant(int(hourByte));
-    ImportedRow row = makeRow(key.date, hour, type, {q1, q2, m1, m2, t1, t2, p1, p2, err}, 4);
+    ImportedRow row = makeRow(key.date, hour, type, {q1, q2, m1, m2, t1, t2, p1, p2, err}, decimals, decimals);
     if (*dq >= 0)
         row.dQ = stored(*dq, 3);
     return {RecordResult::Kind::Row, row, {}};
@@ -284,10 +304,11 @@ RecordResult ParseFileRecordV3(const QString &record, const QString &dateText, c
     if (!inRange(m2))
         return rejected(QStringLiteral("Ошибка в расчете M2 за   ") + day);
 
+    const ArchiveFormat::Decimals d = DailyFormatV3().decimals();
     const QVariant hour = hourly ? key.hour : QVariant(int(hourByte));
-    ImportedRow row = makeRow(key.date, hour, type, {q1, q2, m1, m2, t1, t2, p1, p2, err}, 2);
-    row.Qk = stored(codec::DecodeMeterFloat(qkw), 2);
-    row.V = stored(v * 0.1, 1);
+    ImportedRow row = makeRow(key.date, hour, type, {q1, q2, m1, m2, t1, t2, p1, p2, err}, d.q, d.q);
+    row.Qk = stored(codec::DecodeMeterFloat(qkw), d.qk);
+    row.V = stored(v * 0.1, d.v);
     return {RecordResult::Kind::Row, row, {}};
 }
 

@@ -7,9 +7,11 @@
 // a record that cannot be read makes the whole file malformed; a value the
 // meter recorded but that is out of range only rejects its group.
 //
-// Values are kept as the row stores them: rounded to the decimals of their
-// column. The error byte is stored most significant bit first, the order a
-// poll writes into the same column.
+// Values are rounded to the decimals the poll's reader of the generation
+// gives them. The error byte is stored most significant bit first, the
+// order a poll writes into the same column.
+
+#include "import/datafile.h"
 
 #include <QDate>
 #include <QString>
@@ -39,8 +41,11 @@ struct RecordResult {
 // The group's record text (one or two record lines joined), its date line
 // "dd.mm.yyyy", the type "D" or "H", the hour line ("час:" and two digits,
 // three blanks for a daily group) and the file's heat-calculation variant.
+// Version 1: a daily group scales the heat and mass of each channel by the
+// channel's flow scale code as the poll does, when the file carries it;
+// without one, and in every hourly group, they are tenths.
 RecordResult ParseFileRecordV1(const QString &record, const QString &dateText, const QString &type,
-                               const QString &hourText, int variant);
+                               const QString &hourText, int variant, const FlowScaleCodes &codes = {});
 RecordResult ParseFileRecordV2(const QString &record, const QString &dateText, const QString &type,
                                const QString &hourText, int variant);
 RecordResult ParseFileRecordV3(const QString &record, const QString &dateText, const QString &type,

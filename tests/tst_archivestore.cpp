@@ -84,14 +84,14 @@ private slots:
         QCOMPARE(d["thour"].toInt(), 9);
         QCOMPARE(d["M1"].toDouble(), 1234.5601);
         QCOMPARE(d["P1"].toDouble(), 0.45);
-        QCOMPARE(d["P2"].toDouble(), 0.3); // one decimal in the daily insert
+        QCOMPARE(d["P2"].toDouble(), 0.31); // pressures keep their hundredths
         QCOMPARE(d["Qk"].toDouble(), 3.25);
         QCOMPARE(d["V"].toDouble(), 123.4);
         QCOMPARE(d["err"].toString(), QStringLiteral("00000001"));
         QCOMPARE(h["type"].toString(), QStringLiteral("H"));
         QCOMPARE(h["thour"].toInt(), 7);
-        QCOMPARE(h["P1"].toDouble(), 0.4); // 0.45 as a float is 0.4499999...
-        QCOMPARE(h["P2"].toDouble(), 0.3);
+        QCOMPARE(h["P1"].toDouble(), 0.45); // 0.45 as a float is 0.4499999...
+        QCOMPARE(h["P2"].toDouble(), 0.31);
         QCOMPARE(host.statuses,
                  (QStringList{"Идёт запись суточных данных", "Идёт запись часовых  данных", "База данных заполнена"}));
         QCOMPARE(host.progress, 1);
@@ -167,6 +167,8 @@ private slots:
         QCOMPARE(row["thour"].toInt(), 0);
     }
 
+    // The heat of the period the reader worked out is kept (three
+    // decimals), and so is its absence; so is a missing hour.
     void oldMetersByVersion_data()
     {
         QTest::addColumn<int>("version");
@@ -184,13 +186,20 @@ private slots:
         r.M1 = 1234.56;
         r.Qk.reset();
         r.V.reset();
-        r.dQ = 3;
-        fillScratch(version, {r});
+        r.dQ = 3.1234;
+        ArchiveRow negative = day(QDate(2012, 3, 16), 1);
+        negative.thour.reset();
+        negative.Qk.reset();
+        negative.V.reset();
+        fillScratch(version, {r, negative});
         MergeHostStub host;
         StoreArchive(kTable, version, host);
-        const QVariantMap row = stored().value(0);
-        QCOMPARE(row["M1"].toDouble(), m1);
-        QVERIFY(db::Database::scalar("select dQ from " + db::quoted(kTable))->isNull());
+        const auto rows = stored();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0]["M1"].toDouble(), m1);
+        QCOMPARE(rows[0]["dQ"].toDouble(), 3.123);
+        QVERIFY(rows[1]["dQ"].isNull());
+        QVERIFY(rows[1]["thour"].isNull());
     }
 
     // A failing insert undoes the whole merge and reaches the caller.

@@ -4,6 +4,7 @@
 #include "import/datafileimport.h"
 #include "platform/cp1251.h"
 #include "platform/database.h"
+#include "sqlrows.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -32,22 +33,6 @@ QString writeFile(const QString &folder, const QString &name, const QStringList 
     if (f.open(QIODevice::WriteOnly))
         f.write(cp1251::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     return path;
-}
-
-// Every row of a table as "col|col|...", nulls empty, ordered by kind,
-// date and hour.
-QStringList tableRows(const QString &table)
-{
-    QStringList out;
-    QSqlQuery q =
-        db::Database::exec(QStringLiteral("select * from %1 order by type, tdate, thour").arg(db::quoted(table)));
-    while (q.next()) {
-        QStringList cols;
-        for (int i = 0; i < q.record().count(); ++i)
-            cols << (q.value(i).isNull() ? QString() : q.value(i).toString());
-        out << cols.join(QLatin1Char('|'));
-    }
-    return out;
 }
 
 int rowCount(const QString &table)
@@ -84,6 +69,8 @@ private slots:
     // Whole files.
     void goldenFiles_data();
     void goldenFiles();
+    void flowScaleCodes_data();
+    void flowScaleCodes();
     void malformedFiles_data();
     void malformedFiles();
     void failedWriteRollsBack();
@@ -340,7 +327,7 @@ void tst_Import::goldenFiles()
     QCOMPARE(out.message, QString());
     QCOMPARE(int(out.status), int(ImportStatus::Written));
     QCOMPARE(out.rows, 3);
-    QCOMPARE(tableRows("rk" + zavnom), rows);
+    QCOMPARE(tableRowTexts("rk" + zavnom), rows);
     QVERIFY(!db::Database::tableExists("tmp"));
     QVERIFY(messages.texts.isEmpty());
 
@@ -367,8 +354,70 @@ void tst_Import::goldenFiles()
     const ImportOutcome again = ImportDataFile(kData + QLatin1Char('/') + file, QDate(2026, 1, 1));
     QCOMPARE(again.message, QString());
     QCOMPARE(int(again.status), int(ImportStatus::Written));
-    QCOMPARE(tableRows("rk" + zavnom), rows);
+    QCOMPARE(tableRowTexts("rk" + zavnom), rows);
     QCOMPARE(rowCount("abonent"), 1);
+}
+
+void tst_Import::flowScaleCodes_data()
+{
+    QTest::addColumn<QString>("du1"); // lines 7 and 8 of the golden version-1 file
+    QTest::addColumn<QString>("du2");
+    QTest::addColumn<QString>("daily"); // Q1|M1|Q2|M2|dQ of the daily row
+    QTest::addColumn<QString>("codes"); // du1|du2 of the meter row, stored before as 7|9
+
+    // The record holds the counts Q1 1000, M1 5000, Q2 100, M2 4999.
+    QTest::newRow("earlier installation: tenths, codes kept")
+        << "du1=00"
+        << "du2=00"
+        << "100|500|10|499.9|90"
+        << "7|9";
+    QTest::newRow("codes 50 and 20: tenths and hundredths")
+        << "du1=0x32"
+        << "du2=0x14"
+        << "100|500|1|49.99|99"
+        << "50|20";
+    QTest::newRow("codes 81 and 100: units and tenths")
+        << "du1=0x51"
+        << "du2=0x64"
+        << "1000|5000|10|499.9|990"
+        << "81|100";
+    QTest::newRow("a code for channel 1 only")
+        << "du1=0x14"
+        << "du2=00"
+        << "10|50|10|499.9|0"
+        << "20|9";
+    QTest::newRow("no du2 line") << "du1=0x00"
+                                 << ""
+                                 << "10|50|10|499.9|0"
+                                 << "0|9";
+}
+
+// The poll writes the meter's codes as "0x" and two hex digits; the daily
+// rows of such a file are scaled as the poll scales them, the hourly rows
+// stay in tenths. The bare "du1=00" of earlier installations reads as ever.
+void tst_Import::flowScaleCodes()
+{
+    QFETCH(QString, du1);
+    QFETCH(QString, du2);
+    QFETCH(QString, daily);
+    QFETCH(QString, codes);
+    TempDataFolder folder;
+    RecordingMessages messages;
+    prepareTables();
+    db::Database::exec("insert into shetchik (zavnom, du1, du2) values ('00011111', 7, 9)");
+    QStringList lines = fileLines("rk52m_gen1.txt");
+    lines[7] = du1;
+    lines[8] = du2;
+    const ImportOutcome out = ImportDataFile(writeFile(folder.path(), "f.txt", lines), QDate(2026, 1, 1));
+    QCOMPARE(out.message, QString());
+    QCOMPARE(tableRowTexts("rk00011111"),
+             (QStringList{QStringLiteral("2012-03-05||%1|90|0.6|%2|70|0.4|00000001|D|%3|")
+                              .arg(daily.section('|', 0, 1), daily.section('|', 2, 3), daily.section('|', 4, 4)),
+                          "2012-03-05|5|100|500|90|0.6|10|499.9|70|0.4|00000001|H|90|",
+                          "2012-03-05|6|100|500|90|0.6|10|499.9|70|0.4|00000001|H|90|"}));
+    QSqlQuery m = db::Database::exec("select du1, du2 from shetchik");
+    QVERIFY(m.next());
+    QCOMPARE(m.value(0).toString() + '|' + m.value(1).toString(), codes);
 }
 
 void tst_Import::malformedFiles_data()

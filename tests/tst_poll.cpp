@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(days[0]["M2"].toDouble(), 1245.5);
         QCOMPARE(days[0]["T1"].toDouble(), 81.5);
         QCOMPARE(days[0]["P1"].toDouble(), 0.45);
-        QCOMPARE(days[0]["P2"].toDouble(), 0.3);
+        QCOMPARE(days[0]["P2"].toDouble(), 0.31);
         QCOMPARE(days[0]["Qk"].toDouble(), 3.25);
         QCOMPARE(days[0]["V"].toDouble(), 123.4);
         QCOMPARE(days[0]["err"].toString(), QStringLiteral("10000001"));
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(hours[0]["Q1"].toDouble(), 0.63); // 0.625, two decimals in the scratch table
         QCOMPARE(hours[0]["M1"].toDouble(), 66.0);
         QCOMPARE(hours[0]["T1"].toDouble(), 70.3);
-        QCOMPARE(hours[0]["P1"].toDouble(), 0.4);
+        QCOMPARE(hours[0]["P1"].toDouble(), 0.45);
         QCOMPARE(hours[5]["thour"].toInt(), 3);
 
         const auto integral = selectRows("select * from S12345678");
@@ -171,7 +171,7 @@ private slots:
         const QVariantMap d = archiveRows("D").value(0), h = archiveRows("H").value(0);
         QCOMPARE(db::asDate(d["tdate"]), QDate(2012, 3, 15));
         const QList<double> daily{9, 12.5, 100, 80, 0.45, 9.25, 98.5, 55, 0.3, 3.25, 123.4};
-        const QList<double> hourly{7, 12.5, 100, 70.3, 0.4, 2.25, 98, 45.1, 0.3, 10.25, 12.3};
+        const QList<double> hourly{7, 12.5, 100, 70.3, 0.45, 2.25, 98, 45.1, 0.31, 10.25, 12.3};
         const QStringList columns{"thour", "Q1", "M1", "T1", "P1", "Q2", "M2", "T2", "P2", "Qk", "V"};
         for (int i = 0; i < columns.size(); ++i) {
             QCOMPARE(d[columns[i]].toDouble(), daily[i]);

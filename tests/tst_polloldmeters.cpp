@@ -2,25 +2,14 @@
 // main window and the real serial code, against the test meter on a
 // pseudo-terminal playing the scenario files of tools/scenarios.
 
-#include "app/main.h"
-#include "app/modul.h"
-#include "platform/database.h"
-#include "platform/datafolder.h"
+#include "scenariorig.h"
 #include "sqlrows.h"
-#include "testsupport.h"
 #include "tools/meterimage_gen1.h"
 #include "tools/meterimage_gen2.h"
-#include "tools/meterscenario.h"
-#include "tools/testmeter.h"
 
-#include <QCheckBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QTest>
 
 namespace {
 QList<QVariantMap> archiveRows(const QString &type)
@@ -28,53 +17,20 @@ QList<QVariantMap> archiveRows(const QString &type)
     return selectRows("select * from rk12345678 where type=? order by tdate, thour", {type});
 }
 
-// The main window with one subscriber and the scenario's meter on a pty;
-// 15 and 16 March 2009 chosen, both archives, hours 6 and 7.
-struct OldMeterRig {
-    explicit OldMeterRig(const QString &scenarioName)
-    {
-        const auto scenario = MeterScenario::fromFile(KERBO_TEST_DATA "/../../tools/scenarios/" + scenarioName, &why);
-        if (!scenario)
-            return;
-        scenario->applyTo(meter);
-        if (!meter.start(&why))
-            return;
-        started = true;
-        MainForm->FormActivate();
-        db::Database::exec("insert into abonent (name, adress, nomer, port, kc, modem) values (?, ?, ?, ?, 'false', 'false')",
-                           {"Школа 5", "ул. Мира, 1", scenario->nomer, meter.slavePath()});
-        DataModule1->QueryTable1->refresh();
-        DataModule1->QueryTable1->first();
-        MainForm->meterLink().setSilenceTimeouts(150, 450);
-        MainForm->DateTimePicker1->setDate(QDate(2009, 3, 15));
-        MainForm->DateTimePicker2->setDate(QDate(2009, 3, 16));
-        MainForm->CheckBox1->setChecked(true);
-        MainForm->CheckBox2->setChecked(true);
-        MainForm->CSpinEdit1->setValue(6);
-        MainForm->CSpinEdit2->setValue(7);
-    }
-    void poll() { MainForm->Button1->click(); }
-    QString dataFile() const { return DataFolder::file("rk52m12345678.txt"); }
-
-    QString why;
-    bool started = false;
-    TempDataFolder folder;
-    RecordingMessages messages;
-    // The meter outlives the window, so the port lets go of the pty first.
-    TestMeter meter;
-    FormsFixture forms;
-};
-
-#define START_RIG(rig, scenario)                                                                                       \
-    OldMeterRig rig(scenario);                                                                                         \
-    if (!rig.started)                                                                                                  \
-        QSKIP(qPrintable(rig.why));
-
+// Values Q1, M1, T1, P1, Q2, M2, T2, P2, then the heat of the period (dQ)
+// or a null one.
 void compareRow(const QVariantMap &row, const QDate &date, const QVariant &hour, const QList<double> &values,
-                const QString &err)
+                const QString &err, const QVariant &dQ)
 {
     QCOMPARE(db::asDate(row["tdate"]), date);
-    QCOMPARE(row["thour"], hour);
+    if (hour.isNull())
+        QVERIFY(row["thour"].isNull());
+    else
+        QCOMPARE(row["thour"].toInt(), hour.toInt());
+    if (dQ.isNull())
+        QVERIFY(row["dQ"].isNull());
+    else
+        QCOMPARE(QString::number(row["dQ"].toDouble(), 'g', 15), QString::number(dQ.toDouble(), 'g', 15));
     const char *columns[] = {"Q1", "M1", "T1", "P1", "Q2", "M2", "T2", "P2"};
     for (int i = 0; i < 8; ++i)
         QCOMPARE(QString::number(row[columns[i]].toDouble(), 'g', 15), QString::number(values[i], 'g', 15));
@@ -112,22 +68,23 @@ private slots:
 
     void version25()
     {
-        START_RIG(rig, "rk52_v25_archive.txt")
+        START_SCENARIO_RIG(rig, "rk52_v25_archive.txt")
         rig.poll();
         QCOMPARE(rig.messages.texts, QStringList());
         QCOMPARE(DeviceVersion, 25);
 
         const auto days = archiveRows("D");
         QCOMPARE(days.size(), 2);
-        compareRow(days[0], QDate(2009, 3, 15), 12, {12.5, 250, 85, 0.45, 2.25, 248, 47, 0.31}, "00000000");
-        compareRow(days[1], QDate(2009, 3, 16), 12, {2.5, 240.5, 84.2, 0.44, 3.75, 239.25, 46.5, 0.3}, "10000001");
+        compareRow(days[0], QDate(2009, 3, 15), 12, {12.5, 250, 85, 0.45, 2.25, 248, 47, 0.31}, "00000000", 10.25);
+        compareRow(days[1], QDate(2009, 3, 16), 12, {2.5, 240.5, 84.2, 0.44, 3.75, 239.25, 46.5, 0.3}, "10000001", {});
         const auto hours = archiveRows("H");
         QCOMPARE(hours.size(), 3);
-        compareRow(hours[0], QDate(2009, 3, 15), 7, {12.5, 100, 70.3, 0.45, 2.25, 98, 45.1, 0.31}, "00000000");
-        compareRow(hours[1], QDate(2009, 3, 16), 6, {0.625, 10.5, 69.9, 0.45, 0.25, 10.25, 44.8, 0.31}, "00000000");
-        compareRow(hours[2], QDate(2009, 3, 16), 7, {0.75, 10.75, 70, 0.45, 0.25, 10.5, 44.9, 0.31}, "00000010");
+        compareRow(hours[0], QDate(2009, 3, 15), 7, {12.5, 100, 70.3, 0.45, 2.25, 98, 45.1, 0.31}, "00000000", 10.25);
+        compareRow(hours[1], QDate(2009, 3, 16), 6, {0.625, 10.5, 69.9, 0.45, 0.25, 10.25, 44.8, 0.31}, "00000000",
+                   0.375);
+        compareRow(hours[2], QDate(2009, 3, 16), 7, {0.75, 10.75, 70, 0.45, 0.25, 10.5, 44.9, 0.31}, "00000010", 0.5);
         for (const auto &row : days + hours)
-            QVERIFY(row["dQ"].isNull() && row["Qk1"].isNull());
+            QVERIFY(row["Qk1"].isNull());
 
         const auto integral = selectRows("select * from S12345678");
         QCOMPARE(integral.size(), 1);
@@ -150,21 +107,21 @@ private slots:
 
     void version15()
     {
-        START_RIG(rig, "rk52_v15_archive.txt")
+        START_SCENARIO_RIG(rig, "rk52_v15_archive.txt")
         rig.poll();
         QCOMPARE(rig.messages.texts, QStringList());
         QCOMPARE(DeviceVersion, 15);
 
         const auto days = archiveRows("D");
         QCOMPARE(days.size(), 2);
-        // Daily rows of versions 1.x carry no hour; the merge reads it as 0.
-        compareRow(days[0], QDate(2009, 3, 15), 0, {31.3, 250, 85, 0.45, 5.54, 12.02, 47, 0.31}, "00000000");
-        compareRow(days[1], QDate(2009, 3, 16), 0, {3.1, 248.5, 84.5, 0.44, 5.54, 12.5, 46.9, 0.3}, "10000001");
+        // Daily rows of versions 1.x carry no hour.
+        compareRow(days[0], QDate(2009, 3, 15), {}, {31.3, 250, 85, 0.45, 5.54, 12.02, 47, 0.31}, "00000000", 25.76);
+        compareRow(days[1], QDate(2009, 3, 16), {}, {3.1, 248.5, 84.5, 0.44, 5.54, 12.5, 46.9, 0.3}, "10000001", {});
         const auto hours = archiveRows("H");
         QCOMPARE(hours.size(), 3);
-        compareRow(hours[0], QDate(2009, 3, 15), 7, {98.7, 50.2, 70.5, 0.55, 65.4, 49.8, 45.1, 0.31}, "00000000");
-        compareRow(hours[1], QDate(2009, 3, 16), 6, {9.5, 48.1, 69.9, 0.45, 2.5, 47.9, 44.8, 0.31}, "00000000");
-        compareRow(hours[2], QDate(2009, 3, 16), 7, {9.7, 48.3, 70, 0.45, 2.6, 48.1, 44.9, 0.31}, "00000010");
+        compareRow(hours[0], QDate(2009, 3, 15), 7, {98.7, 50.2, 70.5, 0.55, 65.4, 49.8, 45.1, 0.31}, "00000000", 33.3);
+        compareRow(hours[1], QDate(2009, 3, 16), 6, {9.5, 48.1, 69.9, 0.45, 2.5, 47.9, 44.8, 0.31}, "00000000", 7);
+        compareRow(hours[2], QDate(2009, 3, 16), 7, {9.7, 48.3, 70, 0.45, 2.6, 48.1, 44.9, 0.31}, "00000010", 7.1);
 
         // Meters of versions 1.x report no integral values.
         QVERIFY(!db::Database::tableExists("S12345678"));
@@ -176,7 +133,7 @@ private slots:
     // stay, and the poll still ends with its data file and idle window.
     void unknownVariant()
     {
-        START_RIG(rig, "rk52_v25_archive.txt")
+        START_SCENARIO_RIG(rig, "rk52_v25_archive.txt")
         rig.meter.editMemory([](MeterMemory &m) { m.setRegisterHex('K', 0x0008, "0500000000"); });
         rig.poll();
         QCOMPARE(rig.messages.texts,

@@ -49,6 +49,8 @@ void roundRow(ArchiveRow &row, const ArchiveFormat::Decimals &d)
         row.dQ = Formats::fixedValue(*row.dQ, d.dq);
 }
 
+} // namespace
+
 std::optional<double> heatOfPeriod(int variant, double q1, double q2)
 {
     switch (variant) {
@@ -63,7 +65,6 @@ std::optional<double> heatOfPeriod(int variant, double q1, double q2)
         return std::nullopt;
     }
 }
-} // namespace
 
 ArchiveReading::ArchiveReading(MeterExchange &link, ReaderHost &host, ScratchRows &rows, const ReadingContext &context)
     : m_link(link), m_host(host), m_rows(rows), m_context(context)

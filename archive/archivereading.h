@@ -72,6 +72,10 @@ public:
 // The imbalance control: with TP > 0, TV > 0 and variant 1 or 4, masses
 // that differ by no more than TV per cent of M1 are both set to their mean.
 // A zero M1 leaves the masses as they are (no ratio to compare).
+// The heat of a day or hour by the meter's heat-calculation variant: 1 and 4
+// Q1 - Q2, 2 Q1, 3 Q2; nothing for any other variant.
+std::optional<double> heatOfPeriod(int variant, double q1, double q2);
+
 void MassBalanceCheck(double &m1, double &m2, const ReadingContext &context);
 
 class ArchiveReading {

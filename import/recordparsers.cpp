@@ -159,21 +159,6 @@ ImportedRow makeRow(const QDate &date, const QVariant &hour, const QString &type
 
 } // namespace
 
-std::optional<double> heatByVariant(double q1, double q2, int variant)
-{
-    switch (variant) {
-    case 1:
-    case 4:
-        return q1 - q2;
-    case 2:
-        return q1;
-    case 3:
-        return q2;
-    default:
-        return std::nullopt;
-    }
-}
-
 namespace {
 // A channel of a version-1 record: a daily group with the channel's code
 // is scaled as the poll's daily reader scales it; an hourly group as the
@@ -214,7 +199,7 @@ RecordResult ParseFileRecordV1(const QString &record, const QString &dateText, c
     ImportedRow row = makeRow(key.date, key.hour, type, {q1v, q2v, m1 * s1.factor, m2 * s2.factor, t1, t2, p1, p2, err},
                               s1.decimals, s2.decimals);
     // An unknown variant gives heat 0 here; a negative heat is left empty.
-    const double dq = heatByVariant(q1v, q2v, variant).value_or(0.0);
+    const double dq = heatOfPeriod(variant, q1v, q2v).value_or(0.0);
     if (dq >= 0)
         row.dQ = daily ? stored(dq, 3) : storedGeneral(dq);
     return {RecordResult::Kind::Row, row, {}};
@@ -255,7 +240,7 @@ RecordResult ParseFileRecordV2(const QString &record, const QString &dateText, c
         return rejected(QStringLiteral("Ошибка в расчете M1 за число ") + day);
     if (!inRange(m2))
         return rejected(QStringLiteral("Ошибка в расчете M2 за число ") + day + QLatin1Char(' '));
-    const auto dq = heatByVariant(q1, q2, variant);
+    const auto dq = heatOfPeriod(variant, q1, q2);
     if (!dq)
         return rejected(QStringLiteral("Не известен вариант расчета тепла"));
 

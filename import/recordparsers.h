@@ -51,8 +51,4 @@ RecordResult ParseFileRecordV2(const QString &record, const QString &dateText, c
 RecordResult ParseFileRecordV3(const QString &record, const QString &dateText, const QString &type,
                                const QString &hourText);
 
-// Heat of a row by the heat-calculation variant: 1 and 4 give Q1 - Q2,
-// 2 gives Q1, 3 gives Q2; nothing for another variant.
-std::optional<double> heatByVariant(double q1, double q2, int variant);
-
 } // namespace datafile

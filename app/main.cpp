@@ -95,8 +95,11 @@ void TMainForm::showGridRows(const QList<GridColumn> &columns, const QList<QVari
         }
         m_gridModel->appendRow(items);
     }
+    // The design widths were made for a narrower font: a column is widened
+    // to its contents so no value is cut off, never narrowed.
     for (int c = 0; c < columns.size(); ++c) {
-        DBGrid4->setColumnWidth(c, columns[c].width);
+        DBGrid4->resizeColumnToContents(c);
+        DBGrid4->setColumnWidth(c, qMax(columns[c].width, DBGrid4->columnWidth(c)));
         DBGrid4->setColumnHidden(c, !columns[c].visible);
     }
 }

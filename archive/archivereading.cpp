@@ -21,16 +21,6 @@ void MassBalanceCheck(double &m1, double &m2, const ReadingContext &c)
 }
 
 namespace {
-bool isUpperHex(QStringView text)
-{
-    for (QChar c : text) {
-        const ushort u = c.unicode();
-        if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'F')))
-            return false;
-    }
-    return true;
-}
-
 void roundRow(ArchiveRow &row, const ArchiveFormat::Decimals &d)
 {
     for (double *q : {&row.Q1, &row.M1})
@@ -155,7 +145,9 @@ ArchiveReading::Fetch ArchiveReading::fetchRecord(const ArchiveFormat &format, i
             ++failures;
         }
     }
-    if (record.size() != 32 * format.blocks() || !isUpperHex(record)) {
+    // Every block passed as upper-case hex; an echo cut short leaves a
+    // block of another length.
+    if (record.size() != 32 * format.blocks()) {
         m_host.showStatus(QString::fromUtf8(kBadReply));
         return Fetch::Rejected;
     }

@@ -51,23 +51,11 @@ void TestMeter::clearFaults()
     m_faults.clear();
 }
 
-QStringList TestMeter::requests() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_requests;
-}
+QStringList TestMeter::requests() const { return locked(m_requests); }
 
-QStringList TestMeter::channelSelects() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_selects;
-}
+QStringList TestMeter::channelSelects() const { return locked(m_selects); }
 
-int TestMeter::replyCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_replies;
-}
+int TestMeter::replyCount() const { return locked(m_replies); }
 
 void TestMeter::clearLog()
 {
@@ -202,11 +190,7 @@ void TestMeter::answer(const QString &request)
 
 void TestMeter::send(const QByteArray &bytes, const MeterFault *stall, int requestChars)
 {
-    int baud;
-    {
-        std::lock_guard lock(m_mutex);
-        baud = m_baud;
-    }
+    const int baud = locked(m_baud);
     if (baud <= 0 && !stall) {
         writeAll(m_master, bytes, m_stop);
         return;

@@ -23,7 +23,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 struct MeterFault {
@@ -81,15 +80,7 @@ private:
     void answer(const QString &request);
     void send(const QByteArray &bytes, const MeterFault *stall, int requestChars = 0);
     bool sleepUnlessStopped(int ms);
-    template <typename T>
-    void setLocked(T &member, const T &value)
-    {
-        std::lock_guard lock(m_mutex);
-        member = value;
-    }
 
-
-    mutable std::mutex m_mutex;
     MeterMemory m_memory;
     int m_nomer = 0;
     bool m_echo = true;

@@ -9,6 +9,7 @@
 #include "platform/database.h"
 #include "platform/formats.h"
 #include "readerhoststub.h"
+#include "scratchrows.h"
 #include "testsupport.h"
 #include "tools/meterimage_gen1.h"
 #include "tools/meterimage_gen2.h"
@@ -28,12 +29,6 @@ const QString kHourlyV2 = QString("62 48 83 00 00 10 81 00 00 48 86 00 00 44 86 
 const QString kDailyV1 = QString("09 39 01 2A 02 C4 09 B2 04 52 03 D6 01 2D 1F 00").remove(' ');
 
 ReadingContext context(int variant = 1, int TP = 0, int TV = 0) { return {5, false, TP, TV, variant}; }
-
-// A scratch table that refuses every insert.
-class FailingRows final : public ScratchRows {
-public:
-    void insert(const ArchiveRow &) override { throw db::DbError("disk full"); }
-};
 
 // A generation-1 record with raw counts in place of Q1, Q2 (bytes 1-4).
 QString recordV1(const QString &head, unsigned q1, unsigned q2)
@@ -63,11 +58,6 @@ private:
         AtmpTable rows;
         const QString type = format.kind() == ArchiveFormat::Kind::Daily ? "D" : "H";
         return ArchiveReading(link, m_host, rows, c).read(format, type, first, last, m_buffer);
-    }
-    QVariantMap onlyRow()
-    {
-        const auto rows = AtmpTable::rows();
-        return rows.size() == 1 ? rows.first() : QVariantMap();
     }
 
 private slots:

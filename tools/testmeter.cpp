@@ -55,14 +55,11 @@ QStringList TestMeter::requests() const { return locked(m_requests); }
 
 QStringList TestMeter::channelSelects() const { return locked(m_selects); }
 
-int TestMeter::replyCount() const { return locked(m_replies); }
-
 void TestMeter::clearLog()
 {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
     m_selects.clear();
-    m_replies = 0;
 }
 
 bool TestMeter::sleepUnlessStopped(int ms) { return sleepUnless(m_stop, ms); }
@@ -183,7 +180,6 @@ void TestMeter::answer(const QString &request)
             }
         }
         out = echo + body;
-        ++m_replies;
     }
     send(out, fault && fault->kind == MeterFault::Kind::Stall ? &*fault : nullptr, int(request.size()));
 }

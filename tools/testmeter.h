@@ -68,10 +68,9 @@ public:
     void clearFaults();
 
     // What the meter heard: requests as received, channel selects as sent
-    // ("#2A"), and the number of replies it sent.
+    // ("#2A").
     QStringList requests() const;
     QStringList channelSelects() const;
-    int replyCount() const;
     void clearLog();
 
 private:
@@ -90,7 +89,6 @@ private:
     QList<MeterFault> m_faults;
     QStringList m_requests;
     QStringList m_selects;
-    int m_replies = 0;
 
     QByteArray m_input; // serving thread only
 };

@@ -57,7 +57,6 @@ public:
     PtyLineSettings lineAtLastCommand() const;
     // A call is up (in data mode or escaped to command mode).
     bool online() const { return m_online; }
-    bool dataMode() const { return m_dataMode; }
     void clearLog();
 
 private:

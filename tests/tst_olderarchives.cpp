@@ -210,12 +210,14 @@ private slots:
         QTest::addColumn<int>("du2");
         QTest::addColumn<double>("q1");
         QTest::addColumn<double>("q2");
-        QTest::newRow("0 and 31: hundredths") << 0 << 31 << 123.45 << 6.78;
-        QTest::newRow("32 and 80: tenths") << 32 << 80 << 1234.5 << 67.8;
-        QTest::newRow("100: tenths, 81: whole") << 100 << 81 << 1234.5 << 678.0;
-        QTest::newRow("20 and 50: channels apart") << 20 << 50 << 123.45 << 67.8;
-        QTest::newRow("99 and 101: whole") << 99 << 101 << 12345.0 << 678.0;
-        QTest::newRow("255 and 0") << 255 << 0 << 12345.0 << 6.78;
+        QTest::addColumn<double>("m1");
+        QTest::addColumn<double>("m2");
+        QTest::newRow("0 and 31: hundredths") << 0 << 31 << 123.45 << 6.78 << 25.0 << 12.02;
+        QTest::newRow("32 and 80: tenths") << 32 << 80 << 1234.5 << 67.8 << 250.0 << 120.2;
+        QTest::newRow("100: tenths, 81: whole") << 100 << 81 << 1234.5 << 678.0 << 250.0 << 1202.0;
+        QTest::newRow("20 and 50: channels apart") << 20 << 50 << 123.45 << 67.8 << 25.0 << 120.2;
+        QTest::newRow("99 and 101: whole") << 99 << 101 << 12345.0 << 678.0 << 2500.0 << 1202.0;
+        QTest::newRow("255 and 0") << 255 << 0 << 12345.0 << 6.78 << 2500.0 << 12.02;
     }
     void flowScaleCodes()
     {
@@ -223,6 +225,8 @@ private slots:
         QFETCH(int, du2);
         QFETCH(double, q1);
         QFETCH(double, q2);
+        QFETCH(double, m1);
+        QFETCH(double, m2);
         const QDate d(2009, 12, 31);
         m_memory.writeHex(dailyAddressV1(12, 31), recordV1("09", 12345, 678));
         FakeMeterExchange link(m_memory);
@@ -232,9 +236,9 @@ private slots:
         QCOMPARE(row["Q1"].toDouble(), q1);
         QCOMPARE(row["Q2"].toDouble(), q2);
         QCOMPARE(row["dQ"].toDouble(), q1);
-        // The masses follow their channel's code too (0x09C4 and 0x04B2).
-        for (auto [column, count, code] : {std::tuple{"M1", 2500, du1}, {"M2", 1202, du2}})
-            QCOMPARE(row[column].toDouble(), Formats::fixedValue(count * flowScale(code).factor, flowScale(code).decimals));
+        // The masses (counts 2500 and 1202) follow their channel's code too.
+        QCOMPARE(row["M1"].toDouble(), m1);
+        QCOMPARE(row["M2"].toDouble(), m2);
     }
 
     // The heat of the period by variant; a negative one leaves dQ empty.

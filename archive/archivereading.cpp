@@ -1,11 +1,11 @@
 #include "archivereading.h"
 
 #include "link/meterexchange.h"
+#include "link/retryquestion.h"
 #include "platform/database.h"
 #include "platform/formats.h"
 #include "platform/messages.h"
 
-#include <QThread>
 #include <cmath>
 #include <exception>
 
@@ -21,16 +21,6 @@ void MassBalanceCheck(double &m1, double &m2, const ReadingContext &c)
 }
 
 namespace {
-bool isUpperHex(QStringView text)
-{
-    for (QChar c : text) {
-        const ushort u = c.unicode();
-        if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'F')))
-            return false;
-    }
-    return true;
-}
-
 void roundRow(ArchiveRow &row, const ArchiveFormat::Decimals &d)
 {
     for (double *q : {&row.Q1, &row.M1})
@@ -122,12 +112,13 @@ ReadOutcome ArchiveReading::read(const ArchiveFormat &format, const QString &typ
 
 ArchiveReading::Fetch ArchiveReading::fetchRecord(const ArchiveFormat &format, int address, QString &record)
 {
+    static const QString question = QString::fromUtf8(kRetryQuestion);
     record.clear();
     for (int b = 0; b < format.blocks(); ++b) {
         const QString request = MeterRequest(m_context.nomer, address + 16 * b, QLatin1Char('J'));
         // Failed exchanges and refused replies of one request count alike,
         // so a meter that keeps answering garbage reaches the question too.
-        int failures = 0;
+        RetryQuestion retry(question);
         for (;;) {
             QString reply;
             if (m_link.ExchangeWithMeter(request, reply, m_context.kc)) {
@@ -146,16 +137,13 @@ ArchiveReading::Fetch ArchiveReading::fetchRecord(const ArchiveFormat &format, i
                     m_host.exchangeFailed();
                 m_host.pump();
             }
-            if (failures > 5) {
-                failures = 0;
-                if (!Messages::askYesNo(QString::fromUtf8(kRetryQuestion)))
-                    return Fetch::Declined;
-            }
-            QThread::msleep(1);
-            ++failures;
+            if (!retry.failed())
+                return Fetch::Declined;
         }
     }
-    if (record.size() != 32 * format.blocks() || !isUpperHex(record)) {
+    // Every block passed as upper-case hex; an echo cut short leaves a
+    // block of another length.
+    if (record.size() != 32 * format.blocks()) {
         m_host.showStatus(QString::fromUtf8(kBadReply));
         return Fetch::Rejected;
     }

@@ -12,46 +12,13 @@ db::TableDef archiveDefForFileVersion(float version)
 }
 
 namespace {
-// The columns an imported row fills, in the order of columnValue().
+// The columns an imported row fills, in the order of rowValues().
 const QStringList kRowColumns = {"tdate", "thour", "Q1",  "M1",   "T1", "P1", "Q2", "M2",
                                  "T2",    "P2",    "err", "type", "dQ", "Qk", "V"};
 
-QVariant columnValue(const ImportedRow &r, int column)
+QVariantList rowValues(const ImportedRow &r)
 {
-    switch (column) {
-    case 0:
-        return r.tdate;
-    case 1:
-        return r.thour;
-    case 2:
-        return r.Q1;
-    case 3:
-        return r.M1;
-    case 4:
-        return r.T1;
-    case 5:
-        return r.P1;
-    case 6:
-        return r.Q2;
-    case 7:
-        return r.M2;
-    case 8:
-        return r.T2;
-    case 9:
-        return r.P2;
-    case 10:
-        return r.err;
-    case 11:
-        return r.type;
-    case 12:
-        return r.dQ;
-    case 13:
-        return r.Qk;
-    case 14:
-        return r.V;
-    default:
-        return QVariant(); // Qk1: written by the heat correction only
-    }
+    return {r.tdate, r.thour, r.Q1, r.M1, r.T1, r.P1, r.Q2, r.M2, r.T2, r.P2, r.err, r.type, r.dQ, r.Qk, r.V};
 }
 } // namespace
 
@@ -74,8 +41,11 @@ void FillTmp(const QVector<ImportedRow> &rows, const db::TableDef &def)
     if (!insert.prepare(sql))
         throw db::DbError(insert.lastError().text());
     for (const ImportedRow &r : rows) {
+        const QVariantList values = rowValues(r);
+        // A column no imported row fills (Qk1: written by the heat
+        // correction only) stays null.
         for (int i = 0; i < def.size(); ++i)
-            insert.bindValue(i, columnValue(r, fields.at(i)));
+            insert.bindValue(i, fields.at(i) >= 0 ? values.at(fields.at(i)) : QVariant());
         if (!insert.exec())
             throw db::DbError(insert.lastError().text());
     }

@@ -2,31 +2,25 @@
 
 #include "app/modul.h"
 #include "link/meterexchange.h"
+#include "link/retryquestion.h"
 #include "platform/database.h"
 #include "platform/formats.h"
 #include "platform/messages.h"
-
-#include <QThread>
 
 namespace integral {
 
 bool exchange(MeterExchange &link, ExchangeHost &host, const IntegralRequest &r, const QString &request, QString &reply)
 {
     host.pump();
-    int failures = 0;
+    RetryQuestion retry(QStringLiteral("Ошибка в обмене с РК52 с номером ") + QString::number(r.nomer) +
+                        QStringLiteral(" !\r\r    Повторить ? "));
     for (;;) {
         reply.clear();
         if (link.ExchangeWithMeter(request, reply, r.kc))
             return true;
         host.pump();
-        if (failures > 5) {
-            failures = 0;
-            if (!Messages::askYesNo(QStringLiteral("Ошибка в обмене с РК52 с номером ") + QString::number(r.nomer) +
-                                    QStringLiteral(" !\r\r    Повторить ? ")))
-                return false;
-        }
-        QThread::msleep(1);
-        ++failures;
+        if (!retry.failed())
+            return false;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "metercodec.h"
 
+#include <array>
 #include <cmath>
 
 namespace codec {
@@ -69,14 +70,26 @@ QStringView bytesAt(QStringView payload, int byteIndex, int count)
         return {};
     return payload.mid(2 * byteIndex, 2 * count);
 }
+
+// The N bytes from `byteIndex` on, in payload order.
+template <std::size_t N>
+std::optional<std::array<unsigned, N>> bytesFrom(QStringView payload, int byteIndex)
+{
+    std::array<unsigned, N> b{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const auto v = byteAt(payload, byteIndex + int(i));
+        if (!v)
+            return std::nullopt;
+        b[i] = *v;
+    }
+    return b;
+}
 } // namespace
 
 std::optional<unsigned> byteAt(QStringView payload, int byteIndex)
 {
-    const auto t = bytesAt(payload, byteIndex, 1);
-    if (t.isEmpty())
-        return std::nullopt;
-    const auto v = hexValue(t);
+    // A field outside the payload is empty text, which is no hex value.
+    const auto v = hexValue(bytesAt(payload, byteIndex, 1));
     if (!v)
         return std::nullopt;
     return unsigned(*v);
@@ -84,37 +97,35 @@ std::optional<unsigned> byteAt(QStringView payload, int byteIndex)
 
 std::optional<unsigned> word16(QStringView payload, int byteIndex)
 {
-    const auto b0 = byteAt(payload, byteIndex), b1 = byteAt(payload, byteIndex + 1);
-    if (!b0 || !b1)
+    const auto b = bytesFrom<2>(payload, byteIndex);
+    if (!b)
         return std::nullopt;
-    return *b0 + 256u * *b1;
+    return (*b)[0] + 256u * (*b)[1];
 }
 
 std::optional<unsigned> word24(QStringView payload, int byteIndex)
 {
-    const auto b0 = byteAt(payload, byteIndex), b1 = byteAt(payload, byteIndex + 1),
-               b2 = byteAt(payload, byteIndex + 2);
-    if (!b0 || !b1 || !b2)
+    const auto b = bytesFrom<3>(payload, byteIndex);
+    if (!b)
         return std::nullopt;
-    return *b0 + 256u * *b1 + 65536u * *b2;
+    return (*b)[0] + 256u * (*b)[1] + 65536u * (*b)[2];
 }
 
 std::optional<unsigned> fine24(QStringView payload, int byteIndex)
 {
-    const auto b0 = byteAt(payload, byteIndex), b1 = byteAt(payload, byteIndex + 1),
-               b2 = byteAt(payload, byteIndex + 2);
-    if (!b0 || !b1 || !b2)
+    const auto b = bytesFrom<3>(payload, byteIndex);
+    if (!b)
         return std::nullopt;
-    return 65536u * *b1 + 256u * *b0 + *b2;
+    return 65536u * (*b)[1] + 256u * (*b)[0] + (*b)[2];
 }
 
 std::optional<std::uint32_t> meterFloatWord(QStringView payload, int byteIndex)
 {
-    const auto b0 = byteAt(payload, byteIndex), b1 = byteAt(payload, byteIndex + 1),
-               b2 = byteAt(payload, byteIndex + 2), b3 = byteAt(payload, byteIndex + 3);
-    if (!b0 || !b1 || !b2 || !b3)
+    const auto b = bytesFrom<4>(payload, byteIndex);
+    if (!b)
         return std::nullopt;
-    return (std::uint32_t(*b1) << 24) | (std::uint32_t(*b0) << 16) | (std::uint32_t(*b3) << 8) | std::uint32_t(*b2);
+    const auto [b0, b1, b2, b3] = *b;
+    return (std::uint32_t(b1) << 24) | (std::uint32_t(b0) << 16) | (std::uint32_t(b3) << 8) | std::uint32_t(b2);
 }
 
 std::optional<float> meterFloat(QStringView payload, int byteIndex)

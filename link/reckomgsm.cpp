@@ -32,7 +32,7 @@ RecKomGSM::RecKomGSM(const QString &portName, const QString &speedText, const QS
                      std::unique_ptr<SerialDevice> device)
     : baudRate(channelBaud(speedText)), m_view(view),
       m_comPort(device ? std::move(device) : std::make_unique<QtSerialDevice>()), m_portName(portName),
-      m_speedText(speedText), m_ussdCommand(UssdCommand(ussdCode))
+      m_ussdCommand(UssdCommand(ussdCode))
 {
 }
 

@@ -66,12 +66,9 @@ public:
     // skipped, a last group of fewer than four digits dropped.
     static QString DecodeUcs2Text(const QString &hexText);
 
-    const QByteArray &ussdCommand() const { return m_ussdCommand; }
-
 private:
     GsmView &m_view;
     std::unique_ptr<SerialDevice> m_comPort;
     QString m_portName;
-    QString m_speedText;
     QByteArray m_ussdCommand;
 };

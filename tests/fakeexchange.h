@@ -35,6 +35,19 @@ public:
     }
     void SelectControllerChannel(int line) override { channels << line; }
 
+    // Replies of these addresses come back the right length but with a
+    // last character that is not hex, so the reader skips them.
+    void garble(const QList<int> &addresses)
+    {
+        fault = [this, addresses](const QString &request, int) -> std::optional<QString> {
+            if (!addresses.contains(parseMeterRequest(request)->address))
+                return std::nullopt;
+            QString reply = meterReply(request, false);
+            reply.back() = QLatin1Char('x');
+            return reply;
+        };
+    }
+
     QString meterReply(const QString &request, bool noEcho) const
     {
         const auto r = parseMeterRequest(request);

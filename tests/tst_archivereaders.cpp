@@ -5,6 +5,7 @@
 #include "fakeexchange.h"
 #include "platform/database.h"
 #include "readerhoststub.h"
+#include "scratchrows.h"
 #include "testsupport.h"
 #include "tools/meterimage_gen3.h"
 
@@ -21,18 +22,6 @@ const QString kHourlyExample = QString("62 07 48 83 00 00 10 81 00 00 48 86 00 0
                                    .remove(' ');
 
 ReadingContext context(int TP = 0, int TV = 0, int variant = 1) { return {5, false, TP, TV, variant}; }
-
-QVariantMap onlyRow()
-{
-    const auto rows = AtmpTable::rows();
-    return rows.size() == 1 ? rows.first() : QVariantMap();
-}
-
-// A scratch table that refuses every insert.
-class FailingRows final : public ScratchRows {
-public:
-    void insert(const ArchiveRow &) override { throw db::DbError("disk full"); }
-};
 } // namespace
 
 class tst_ArchiveReaders : public QObject {

@@ -3,6 +3,7 @@
 #include "app/modul.h"
 #include "exchangehoststub.h"
 #include "fakeexchange.h"
+#include "integralrows.h"
 #include "link/integralv2.h"
 #include "platform/database.h"
 #include "platform/formats.h"
@@ -30,36 +31,14 @@ IntegralsV2 values()
     return v;
 }
 
-QVariantMap storedRow(const QDate &date = kDate)
-{
-    QSqlQuery q = db::Database::exec("select nar,Q1,M1,Q2,M2,V,mes from " + db::quoted(kTable) + " where tdate=?", {date});
-    QVariantMap row;
-    if (q.next())
-        for (const char *c : {"nar", "Q1", "M1", "Q2", "M2", "V", "mes"})
-            row.insert(c, q.value(c));
-    return row;
-}
+QVariantMap storedRow(const QDate &date = kDate) { return integralRow(kTable, date); }
 
-int rowCount()
-{
-    if (!db::Database::tableExists(kTable))
-        return 0;
-    return db::Database::scalar("select count(*) from " + db::quoted(kTable))->toInt();
-}
+int rowCount() { return integralRowCount(kTable); }
 
 // A meter holding the registers, a fresh database and a host.
 struct Rig {
     explicit Rig(const IntegralsV2 &v = values()) : link(memory) { writeIntegralsV2(memory, v); }
     bool read() { return ReadIntegralValuesV2(link, host, {"12345678", 5, false, 25, "012345"}); }
-    // Replies of these registers come back with a character that is not hex.
-    void garble(const QList<int> &addresses)
-    {
-        link.fault = [this, addresses](const QString &request, int) -> std::optional<QString> {
-            if (addresses.contains(parseMeterRequest(request)->address))
-                return link.meterReply(request, false).replace('0', 'x');
-            return std::nullopt;
-        };
-    }
     TempDataFolder folder;
     RecordingMessages messages;
     MeterMemory memory;
@@ -128,7 +107,7 @@ private slots:
     {
         {
             Rig rig;
-            rig.garble({0x18, 0x19, 0x1A, 0x1B});
+            rig.link.garble({0x18, 0x19, 0x1A, 0x1B});
             QVERIFY(rig.read());
             QCOMPARE(rig.host.steps, 2);
             QCOMPARE(storedRow()["M1"].toDouble(), 50000.0);
@@ -136,7 +115,7 @@ private slots:
         }
         {
             Rig rig;
-            rig.garble({0xE0});
+            rig.link.garble({0xE0});
             QVERIFY(!rig.read());
             QCOMPARE(rig.messages.texts,
                      QStringList{"Интегральные параметры не записались, параметры теплопотребления отрицательные !!!"});
@@ -177,7 +156,7 @@ private slots:
         QFETCH(QString, message);
         Rig rig;
         if (dateRegister.isEmpty())
-            rig.garble({0x2A});
+            rig.link.garble({0x2A});
         else
             rig.memory.setRegisterHex('K', 0x2A, dateRegister);
         QVERIFY(!rig.read());

@@ -2,6 +2,7 @@
 
 #include "exchangehoststub.h"
 #include "fakeexchange.h"
+#include "integralrows.h"
 #include "link/integralv3.h"
 #include "platform/database.h"
 #include "platform/formats.h"
@@ -18,27 +19,10 @@ IntegralsV3 scenario() { return pollscenario::integrals(); }
 
 IntegralRequest request(int version) { return {"12345678", 5, false, version, "012345"}; }
 
-QVariantMap storedRow(const QDate &date = QDate(2023, 5, 17))
-{
-    QSqlQuery q = db::Database::exec("select nar,Q1,M1,Q2,M2,V,mes from " + db::quoted(kTable) + " where tdate=?", {date});
-    QVariantMap row;
-    if (q.next())
-        for (const char *c : {"nar", "Q1", "M1", "Q2", "M2", "V", "mes"})
-            row.insert(c, q.value(c));
-    return row;
-}
+QVariantMap storedRow(const QDate &date = QDate(2023, 5, 17)) { return integralRow(kTable, date); }
 
-int rowCount() { return db::Database::scalar("select count(*) from " + db::quoted(kTable))->toInt(); }
+int rowCount() { return integralRowCount(kTable); }
 
-// A meter whose replies of some registers are not hex (so they are skipped).
-void skipRegisters(FakeMeterExchange &link, const QList<int> &addresses)
-{
-    link.fault = [&link, addresses](const QString &request, int) -> std::optional<QString> {
-        if (addresses.contains(parseMeterRequest(request)->address))
-            return link.meterReply(request, false).replace('0', 'x');
-        return std::nullopt;
-    };
-}
 // A meter holding the scenario's registers, a fresh database and a host.
 struct Rig {
     explicit Rig(const IntegralsV3 &values = scenario(), int nomer = 5) : link(memory, nomer)
@@ -117,7 +101,7 @@ private slots:
         QFETCH(int, address);
         QFETCH(QString, column);
         Rig rig;
-        skipRegisters(rig.link, {address});
+        rig.link.garble({address});
         QVERIFY(rig.read(39));
         const QVariantMap row = storedRow();
         QVERIFY(row[column].isNull());
@@ -145,7 +129,7 @@ private slots:
         IntegralsV3 v = scenario();
         v.date = date; // an invalid date leaves day 00, month 00
         Rig rig(v);
-        skipRegisters(rig.link, skipped);
+        rig.link.garble(skipped);
         QVERIFY(!rig.read(39));
         QCOMPARE(rig.messages.texts, QStringList{message});
         QVERIFY(!db::Database::tableExists(kTable));

@@ -9,6 +9,7 @@
 #include "platform/database.h"
 #include "platform/formats.h"
 #include "readerhoststub.h"
+#include "scratchrows.h"
 #include "testsupport.h"
 #include "tools/meterimage_gen1.h"
 #include "tools/meterimage_gen2.h"
@@ -28,12 +29,6 @@ const QString kHourlyV2 = QString("62 48 83 00 00 10 81 00 00 48 86 00 00 44 86 
 const QString kDailyV1 = QString("09 39 01 2A 02 C4 09 B2 04 52 03 D6 01 2D 1F 00").remove(' ');
 
 ReadingContext context(int variant = 1, int TP = 0, int TV = 0) { return {5, false, TP, TV, variant}; }
-
-// A scratch table that refuses every insert.
-class FailingRows final : public ScratchRows {
-public:
-    void insert(const ArchiveRow &) override { throw db::DbError("disk full"); }
-};
 
 // A generation-1 record with raw counts in place of Q1, Q2 (bytes 1-4).
 QString recordV1(const QString &head, unsigned q1, unsigned q2)
@@ -63,11 +58,6 @@ private:
         AtmpTable rows;
         const QString type = format.kind() == ArchiveFormat::Kind::Daily ? "D" : "H";
         return ArchiveReading(link, m_host, rows, c).read(format, type, first, last, m_buffer);
-    }
-    QVariantMap onlyRow()
-    {
-        const auto rows = AtmpTable::rows();
-        return rows.size() == 1 ? rows.first() : QVariantMap();
     }
 
 private slots:
@@ -220,12 +210,14 @@ private slots:
         QTest::addColumn<int>("du2");
         QTest::addColumn<double>("q1");
         QTest::addColumn<double>("q2");
-        QTest::newRow("0 and 31: hundredths") << 0 << 31 << 123.45 << 6.78;
-        QTest::newRow("32 and 80: tenths") << 32 << 80 << 1234.5 << 67.8;
-        QTest::newRow("100: tenths, 81: whole") << 100 << 81 << 1234.5 << 678.0;
-        QTest::newRow("20 and 50: channels apart") << 20 << 50 << 123.45 << 67.8;
-        QTest::newRow("99 and 101: whole") << 99 << 101 << 12345.0 << 678.0;
-        QTest::newRow("255 and 0") << 255 << 0 << 12345.0 << 6.78;
+        QTest::addColumn<double>("m1");
+        QTest::addColumn<double>("m2");
+        QTest::newRow("0 and 31: hundredths") << 0 << 31 << 123.45 << 6.78 << 25.0 << 12.02;
+        QTest::newRow("32 and 80: tenths") << 32 << 80 << 1234.5 << 67.8 << 250.0 << 120.2;
+        QTest::newRow("100: tenths, 81: whole") << 100 << 81 << 1234.5 << 678.0 << 250.0 << 1202.0;
+        QTest::newRow("20 and 50: channels apart") << 20 << 50 << 123.45 << 67.8 << 25.0 << 120.2;
+        QTest::newRow("99 and 101: whole") << 99 << 101 << 12345.0 << 678.0 << 2500.0 << 1202.0;
+        QTest::newRow("255 and 0") << 255 << 0 << 12345.0 << 6.78 << 2500.0 << 12.02;
     }
     void flowScaleCodes()
     {
@@ -233,6 +225,8 @@ private slots:
         QFETCH(int, du2);
         QFETCH(double, q1);
         QFETCH(double, q2);
+        QFETCH(double, m1);
+        QFETCH(double, m2);
         const QDate d(2009, 12, 31);
         m_memory.writeHex(dailyAddressV1(12, 31), recordV1("09", 12345, 678));
         FakeMeterExchange link(m_memory);
@@ -242,9 +236,9 @@ private slots:
         QCOMPARE(row["Q1"].toDouble(), q1);
         QCOMPARE(row["Q2"].toDouble(), q2);
         QCOMPARE(row["dQ"].toDouble(), q1);
-        // The masses follow their channel's code too (0x09C4 and 0x04B2).
-        for (auto [column, count, code] : {std::tuple{"M1", 2500, du1}, {"M2", 1202, du2}})
-            QCOMPARE(row[column].toDouble(), Formats::fixedValue(count * flowScale(code).factor, flowScale(code).decimals));
+        // The masses (counts 2500 and 1202) follow their channel's code too.
+        QCOMPARE(row["M1"].toDouble(), m1);
+        QCOMPARE(row["M2"].toDouble(), m2);
     }
 
     // The heat of the period by variant; a negative one leaves dQ empty.

@@ -3,6 +3,7 @@
 // and values kept as whole counts of their unit.
 
 #include <QByteArray>
+#include <QDate>
 #include <cmath>
 #include <cstdint>
 
@@ -21,5 +22,23 @@ inline unsigned scaled(double value, double perUnit) { return unsigned(std::llro
 
 // 0..99 as two BCD digits.
 inline unsigned bcd(int value) { return unsigned((value / 10) * 16 + value % 10); }
+
+// The first byte of a record: a daily one holds the year in BCD, an hourly
+// one the month (high digit) and the year's last digit (low digit).
+inline unsigned dailyHead(const QDate &date) { return bcd(date.year() % 100); }
+inline unsigned hourlyHead(const QDate &date) { return unsigned(date.month() * 16 + date.year() % 10); }
+
+// The meter's date register: day, month and year in BCD at bytes 2, 3, 4
+// (all zero for an invalid date).
+inline QByteArray dateRegister(const QDate &date)
+{
+    QByteArray out(5, '\0');
+    if (date.isValid()) {
+        out[2] = char(bcd(date.day()));
+        out[3] = char(bcd(date.month()));
+        out[4] = char(bcd(date.year() % 100));
+    }
+    return out;
+}
 
 } // namespace meterbytes

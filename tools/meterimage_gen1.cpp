@@ -24,12 +24,12 @@ QByteArray encodeRecordV1(unsigned head, const RecordV1 &r, double unit1, double
 
 void writeDailyV1(MeterMemory &memory, const QDate &date, const RecordV1 &r, double unit1, double unit2)
 {
-    writeDailyRawV1(memory, date, encodeRecordV1(bcd(date.year() % 100), r, unit1, unit2));
+    writeDailyRawV1(memory, date, encodeRecordV1(dailyHead(date), r, unit1, unit2));
 }
 
 void writeHourlyV1(MeterMemory &memory, const QDate &date, int hour, const RecordV1 &r)
 {
-    writeHourlyRawV1(memory, date, hour, encodeRecordV1(unsigned(date.month() * 16 + date.year() % 10), r, 0.1, 0.1));
+    writeHourlyRawV1(memory, date, hour, encodeRecordV1(hourlyHead(date), r, 0.1, 0.1));
 }
 
 void writeDailyRawV1(MeterMemory &memory, const QDate &date, const QByteArray &bytes16)

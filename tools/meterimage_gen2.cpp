@@ -26,12 +26,12 @@ QByteArray encodeRecordV2(unsigned head, const RecordV2 &r)
 
 void writeDailyV2(MeterMemory &memory, const QDate &date, const RecordV2 &r)
 {
-    writeDailyRawV3(memory, date, encodeRecordV2(bcd(date.year() % 100), r));
+    writeDailyRawV3(memory, date, encodeRecordV2(dailyHead(date), r));
 }
 
 void writeHourlyV2(MeterMemory &memory, const QDate &date, int hour, const RecordV2 &r)
 {
-    writeHourlyRawV3(memory, date, hour, encodeRecordV2(unsigned(date.month() * 16 + date.year() % 10), r));
+    writeHourlyRawV3(memory, date, hour, encodeRecordV2(hourlyHead(date), r));
 }
 
 void writeIntegralsV2(MeterMemory &memory, const IntegralsV2 &v)
@@ -51,13 +51,7 @@ void writeIntegralsV2(MeterMemory &memory, const IntegralsV2 &v)
     fineRegister(0x1A, v.fineM2);
     fineRegister(0x1B, v.fineQ2);
     memory.write(0xE0, meterFloatBytes(v.M1) + meterFloatBytes(v.Q1) + meterFloatBytes(v.M2) + meterFloatBytes(v.Q2));
-    QByteArray date(5, '\0');
-    if (v.date.isValid()) {
-        date[2] = char(bcd(v.date.day()));
-        date[3] = char(bcd(v.date.month()));
-        date[4] = char(bcd(v.date.year() % 100));
-    }
-    memory.setRegister(k, 0x2A, date);
+    memory.setRegister(k, 0x2A, dateRegister(v.date));
 }
 
 namespace {

@@ -58,12 +58,12 @@ QByteArray encodeRecordV3(unsigned head, const RecordV3 &r)
 
 void writeDailyV3(MeterMemory &memory, const QDate &date, const RecordV3 &r)
 {
-    writeDailyRawV3(memory, date, encodeRecordV3(bcd(date.year() % 100), r));
+    writeDailyRawV3(memory, date, encodeRecordV3(dailyHead(date), r));
 }
 
 void writeHourlyV3(MeterMemory &memory, const QDate &date, int hour, const RecordV3 &r)
 {
-    writeHourlyRawV3(memory, date, hour, encodeRecordV3(unsigned(date.month() * 16 + date.year() % 10), r));
+    writeHourlyRawV3(memory, date, hour, encodeRecordV3(hourlyHead(date), r));
 }
 
 void writeDailyRawV3(MeterMemory &memory, const QDate &date, const QByteArray &bytes32)
@@ -87,13 +87,7 @@ void writeIntegralsV3(MeterMemory &memory, const IntegralsV3 &v)
     floatRegister(0x2B, v.M2);
     floatRegister(0x2C, v.Q2);
     floatRegister(0x2D, v.V * 10.0f);
-    QByteArray date(5, '\0');
-    if (v.date.isValid()) {
-        date[2] = char(bcd(v.date.day()));
-        date[3] = char(bcd(v.date.month()));
-        date[4] = char(bcd(v.date.year() % 100));
-    }
-    memory.setRegister(k, 0x31, date);
+    memory.setRegister(k, 0x31, dateRegister(v.date));
     QByteArray millions(4, '\0');
     putLittle(millions, 0, std::uint32_t(v.millionsM1), 2);
     putLittle(millions, 2, std::uint32_t(v.millionsM2), 2);

@@ -32,11 +32,6 @@ void MeterMemory::setRegisterHex(QChar letter, int address, const QString &hex10
     setRegister(letter, address, QByteArray::fromHex(hex10.toLatin1()));
 }
 
-void MeterMemory::clearRegister(QChar letter, int address)
-{
-    (letter == QLatin1Char('L') ? m_l : m_k).remove(address);
-}
-
 std::optional<QByteArray> MeterMemory::payload(int address, QChar letter) const
 {
     if (letter == QLatin1Char('J'))

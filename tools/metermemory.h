@@ -27,7 +27,6 @@ public:
     // 5-byte registers for 'K' and 'L'.
     void setRegister(QChar letter, int address, const QByteArray &bytes5);
     void setRegisterHex(QChar letter, int address, const QString &hex10);
-    void clearRegister(QChar letter, int address);
 
     // Payload of a request: 16 bytes for 'J', 5 for 'K'/'L'; nothing when
     // the meter would stay silent (unknown letter, unset register).

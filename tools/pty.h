@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 // The line settings the program's side has set on a pty, read back from
@@ -47,6 +48,22 @@ public:
 protected:
     virtual void serve() = 0;
 
+    // The settings and logs the serving thread shares with the test are
+    // read and written under m_mutex.
+    template <typename T>
+    T locked(const T &member) const
+    {
+        std::lock_guard lock(m_mutex);
+        return member;
+    }
+    template <typename T>
+    void setLocked(T &member, const T &value)
+    {
+        std::lock_guard lock(m_mutex);
+        member = value;
+    }
+
+    mutable std::mutex m_mutex;
     int m_master = -1;
     QString m_slavePath;
     std::atomic<bool> m_stop{false};

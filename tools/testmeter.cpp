@@ -51,30 +51,15 @@ void TestMeter::clearFaults()
     m_faults.clear();
 }
 
-QStringList TestMeter::requests() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_requests;
-}
+QStringList TestMeter::requests() const { return locked(m_requests); }
 
-QStringList TestMeter::channelSelects() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_selects;
-}
-
-int TestMeter::replyCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_replies;
-}
+QStringList TestMeter::channelSelects() const { return locked(m_selects); }
 
 void TestMeter::clearLog()
 {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
     m_selects.clear();
-    m_replies = 0;
 }
 
 bool TestMeter::sleepUnlessStopped(int ms) { return sleepUnless(m_stop, ms); }
@@ -195,18 +180,13 @@ void TestMeter::answer(const QString &request)
             }
         }
         out = echo + body;
-        ++m_replies;
     }
     send(out, fault && fault->kind == MeterFault::Kind::Stall ? &*fault : nullptr, int(request.size()));
 }
 
 void TestMeter::send(const QByteArray &bytes, const MeterFault *stall, int requestChars)
 {
-    int baud;
-    {
-        std::lock_guard lock(m_mutex);
-        baud = m_baud;
-    }
+    const int baud = locked(m_baud);
     if (baud <= 0 && !stall) {
         writeAll(m_master, bytes, m_stop);
         return;

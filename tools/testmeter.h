@@ -23,7 +23,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 struct MeterFault {
@@ -69,10 +68,9 @@ public:
     void clearFaults();
 
     // What the meter heard: requests as received, channel selects as sent
-    // ("#2A"), and the number of replies it sent.
+    // ("#2A").
     QStringList requests() const;
     QStringList channelSelects() const;
-    int replyCount() const;
     void clearLog();
 
 private:
@@ -81,15 +79,7 @@ private:
     void answer(const QString &request);
     void send(const QByteArray &bytes, const MeterFault *stall, int requestChars = 0);
     bool sleepUnlessStopped(int ms);
-    template <typename T>
-    void setLocked(T &member, const T &value)
-    {
-        std::lock_guard lock(m_mutex);
-        member = value;
-    }
 
-
-    mutable std::mutex m_mutex;
     MeterMemory m_memory;
     int m_nomer = 0;
     bool m_echo = true;
@@ -99,7 +89,6 @@ private:
     QList<MeterFault> m_faults;
     QStringList m_requests;
     QStringList m_selects;
-    int m_replies = 0;
 
     QByteArray m_input; // serving thread only
 };

@@ -35,11 +35,7 @@ bool TestModem::attachMeter(const QString &devicePath)
     return m_meter >= 0;
 }
 
-void TestModem::setEcho(bool echo)
-{
-    std::lock_guard lock(m_mutex);
-    m_echo = echo;
-}
+void TestModem::setEcho(bool echo) { setLocked(m_echo, echo); }
 
 void TestModem::setDialOutcome(DialOutcome outcome, const QString &connectText)
 {
@@ -55,17 +51,9 @@ void TestModem::setUssdOutcome(UssdOutcome outcome, const QString &text)
     m_ussdText = text;
 }
 
-void TestModem::setSplitGap(int ms)
-{
-    std::lock_guard lock(m_mutex);
-    m_splitGap = ms;
-}
+void TestModem::setSplitGap(int ms) { setLocked(m_splitGap, ms); }
 
-void TestModem::setAnswersHangUp(bool answers)
-{
-    std::lock_guard lock(m_mutex);
-    m_answersHangUp = answers;
-}
+void TestModem::setAnswersHangUp(bool answers) { setLocked(m_answersHangUp, answers); }
 
 QByteArray TestModem::received() const { return locked(m_received); }
 

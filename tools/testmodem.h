@@ -23,7 +23,6 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
-#include <mutex>
 #include <thread>
 
 class TestModem final : public PtyServer {
@@ -58,7 +57,6 @@ public:
     PtyLineSettings lineAtLastCommand() const;
     // A call is up (in data mode or escaped to command mode).
     bool online() const { return m_online; }
-    bool dataMode() const { return m_dataMode; }
     void clearLog();
 
 private:
@@ -66,18 +64,10 @@ private:
     void fromProgram(const QByteArray &bytes);
     void command(const QString &line);
     void reply(const QByteArray &lead, const QByteArray &last);
-    template <typename T>
-    T locked(const T &member) const
-    {
-        std::lock_guard lock(m_mutex);
-        return member;
-    }
-
     int m_meter = -1;
     std::atomic<bool> m_online{false};
     std::atomic<bool> m_dataMode{false};
 
-    mutable std::mutex m_mutex;
     bool m_echo = true;
     DialOutcome m_dial = DialOutcome::Connect;
     QString m_connectText = QStringLiteral("CONNECT 9600");

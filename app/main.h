@@ -127,6 +127,9 @@ public:
     // direct line closed, the gauge reset (unless told otherwise), the
     // buttons enabled and the stop box hidden.
     void EndPollEarly(bool resetGauge = true);
+    // The gauge turns black while exchanges with the meter fail and red
+    // again on a good one.
+    void setGaugeAlarm(bool alarm);
 
     // The grid's column settings as the last identification left them;
     // the poll shows its rows under these.

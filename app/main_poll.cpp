@@ -49,9 +49,8 @@ public:
     int lastHour() override { return m_w.CSpinEdit2->value(); }
     void pump() override { processPendingEvents(); }
     void hourlyDone() override { m_w.DBGrid4->viewport()->update(); }
-    // The gauge turns black while exchanges fail, red again on a good one.
-    void exchangeFailed() override { m_w.CGauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: black; }")); }
-    void exchangeGood() override { m_w.CGauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }")); }
+    void exchangeFailed() override { m_w.setGaugeAlarm(true); }
+    void exchangeGood() override { m_w.setGaugeAlarm(false); }
 
 private:
     TMainForm &m_w;

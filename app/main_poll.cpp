@@ -26,6 +26,13 @@
 int DeviceVersion = 0;
 
 namespace {
+// Gauge maximum and position; the gauge shows at least one step.
+void setGauge(TMainForm &w, int maximum, int value = 0)
+{
+    w.CGauge1->setMaximum(qMax(maximum, 1));
+    w.CGauge1->setValue(value);
+}
+
 // The window's status label, gauge and stop box as the readers and the
 // merge see them.
 class WindowHost final : public ReaderHost, public MergeHost {
@@ -38,11 +45,7 @@ public:
     }
     void stepProgress() override { m_w.CGauge1->setValue(qMin(m_w.CGauge1->value() + 1, m_w.CGauge1->maximum())); }
     void resetProgress() override { m_w.CGauge1->setValue(0); }
-    void setProgress(int value, int maximum) override
-    {
-        m_w.CGauge1->setMaximum(qMax(maximum, 1));
-        m_w.CGauge1->setValue(value);
-    }
+    void setProgress(int value, int maximum) override { setGauge(m_w, maximum, value); }
     bool stopRequested() override { return m_w.CheckBox3->isChecked(); }
     void clearStop() override { m_w.CheckBox3->setChecked(false); }
     int firstHour() override { return m_w.CSpinEdit1->value(); }
@@ -62,13 +65,6 @@ struct PollSubscriber {
 };
 
 int roundHalfEven(double v) { return int(std::nearbyint(v)); }
-
-// Gauge maximum and position; the gauge shows at least one step.
-void setGauge(TMainForm &w, int maximum)
-{
-    w.CGauge1->setMaximum(qMax(maximum, 1));
-    w.CGauge1->setValue(0);
-}
 
 // The meter in the subscriber's row and in the meter table; the message of
 // the failure, if any.
@@ -147,10 +143,7 @@ void TMainForm::connectPoll()
 
 int TMainForm::CountDays() const
 {
-    int n = 1;
-    for (QDate a = DateTimePicker1->date(); a <= DateTimePicker2->date(); a = a.addDays(1))
-        ++n;
-    return n;
+    return 1 + int(qMax<qint64>(0, DateTimePicker1->date().daysTo(DateTimePicker2->date()) + 1));
 }
 
 void TMainForm::Button1Click()

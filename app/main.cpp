@@ -117,7 +117,7 @@ void TMainForm::FormActivate()
         DataModule1->QueryTable1->close();
         DataModule1->QueryTable1->open(QStringLiteral("abonent"));
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
     }
     bindSubscriberCursor();
     DataModule1->QueryTable1->first();

@@ -27,7 +27,7 @@ bool reloadSubscribers()
             cursor->open(QStringLiteral("abonent"));
         return true;
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
         return false;
     }
 }
@@ -53,7 +53,7 @@ void TMainForm::RS2321Click()
     try {
         DataModule1->ensureAbonent();
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
         return;
     }
     if (!reloadSubscribers())
@@ -75,7 +75,7 @@ void TMainForm::N2Click()
     try {
         DataModule1->ensureTemp();
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
         return;
     }
     TTempForm window(this);

@@ -19,7 +19,7 @@ void TMainForm::N8Click()
         DataModule1->ensureShetchik();
         DataModule1->ensureAbonent();
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
         return;
     }
     ReadForm = new TReadForm(this);

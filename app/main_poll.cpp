@@ -263,7 +263,7 @@ void TMainForm::Button1Click()
         AtmpTable::drop();
         Label1->setText(QString());
     } catch (const std::exception &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + QString::fromUtf8(e.what()));
+        Messages::informCaught(e);
     }
     EndPollEarly();
     processPendingEvents();

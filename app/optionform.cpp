@@ -179,7 +179,7 @@ void TOptionForm::Button1Click()
     try {
         cursor->refresh();
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
     }
     if (newSubscriber)
         cursor->last();

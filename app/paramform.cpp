@@ -139,7 +139,7 @@ void TParamForm::Button1Click()
         if (const auto stored = DesignParameters::load(m_name, m_adress))
             showValues(*stored);
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
         return;
     }
     setEditing(false);

@@ -4,6 +4,7 @@
 #include "app/formfind.h"
 #include "app/main.h"
 #include "app/modul.h"
+#include "app/newestinstance.h"
 #include "app/optionform.h"
 #include "app/tableform.h"
 #include "app/tempform.h"
@@ -58,16 +59,15 @@ void TMainForm::RS2321Click()
     }
     if (!reloadSubscribers())
         return;
-    TOptionForm window(this);
-    OptionForm = &window;
-    if (cursor->recordCount() <= 0)
-        window.startWithoutSubscribers();
-    else
-        window.fillFrom(*cursor);
-    hide();
-    window.exec();
-    show();
-    OptionForm = nullptr;
+    openModal(
+        OptionForm, this,
+        [cursor](TOptionForm &window) {
+            if (cursor->recordCount() <= 0)
+                window.startWithoutSubscribers();
+            else
+                window.fillFrom(*cursor);
+        },
+        true);
 }
 
 void TMainForm::N2Click()
@@ -78,22 +78,12 @@ void TMainForm::N2Click()
         Messages::informCaught(e);
         return;
     }
-    TTempForm window(this);
-    TempForm = &window;
-    window.reload();
-    hide();
-    window.exec();
-    show();
-    TempForm = nullptr;
+    openModal(TempForm, this, [](TTempForm &window) { window.reload(); }, true);
 }
 
 void TMainForm::N10Click()
 {
-    TDirectoryForm window(this);
-    DirectoryForm = &window;
-    window.setWindowTitle(QString());
-    window.exec();
-    DirectoryForm = nullptr;
+    openModal(DirectoryForm, this, [](TDirectoryForm &window) { window.setWindowTitle(QString()); });
 }
 
 void TMainForm::Button3Click()
@@ -110,12 +100,7 @@ void TMainForm::Button3Click()
     }
     if (!reloadSubscribers())
         return;
-    hide();
-    TTableForm window(this);
-    TableForm = &window;
-    window.exec();
-    show();
-    TableForm = nullptr;
+    openModal(TableForm, this, [](TTableForm &) {}, true);
 }
 
 void TMainForm::Button4Click()

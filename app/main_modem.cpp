@@ -6,6 +6,7 @@
 #include "app/form5.h"
 #include "app/formgsm.h"
 #include "app/modul.h"
+#include "app/newestinstance.h"
 #include "link/modemclock.h"
 #include "link/modemtext.h"
 #include "platform/database.h"
@@ -19,21 +20,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
-
-namespace {
-// Opens a fresh modal window in the global that names it, and puts the
-// global back when it has closed.
-template <typename Window, typename Prepare>
-void openModal(Window *&global, QWidget *owner, Prepare prepare)
-{
-    Window *previous = global;
-    Window window(owner);
-    global = &window;
-    prepare(window);
-    window.exec();
-    global = previous;
-}
-} // namespace
 
 void TMainForm::connectModem()
 {

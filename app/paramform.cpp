@@ -43,16 +43,14 @@ TParamForm::~TParamForm()
 
 void TParamForm::open(QWidget *owner, const QString &name, const QString &adress, const DesignValues &values)
 {
-    TParamForm window(owner);
-    NewestInstance<TParamForm> newest(ParamForm, &window);
-    window.setSubscriber(name, adress);
-    window.showValues(values);
-    window.showSchedule(DesignTemperatures::t1(), DesignTemperatures::t2());
-    if (owner)
-        owner->hide();
-    window.exec();
-    if (owner)
-        owner->show();
+    openModal(
+        ParamForm, owner,
+        [&](TParamForm &window) {
+            window.setSubscriber(name, adress);
+            window.showValues(values);
+            window.showSchedule(DesignTemperatures::t1(), DesignTemperatures::t2());
+        },
+        true);
 }
 
 void TParamForm::setSubscriber(const QString &name, const QString &adress)

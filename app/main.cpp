@@ -6,7 +6,6 @@
 #include "ui_mainform.h"
 
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QStandardItemModel>
 
 TMainForm *MainForm = nullptr;

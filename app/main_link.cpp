@@ -4,7 +4,6 @@
 
 #include "app/meteridentification.h"
 #include "platform/qtserialdevice.h"
-#include "platform/pump.h"
 
 #include <QCheckBox>
 #include <QProgressBar>

@@ -102,6 +102,15 @@ void TMainForm::showGridRows(const QList<GridColumn> &columns, const QList<QVari
 
 bool TMainForm::collectorMode() const { return m_ui->N11->isChecked(); }
 
+bool TMainForm::subscriberTableExists()
+{
+    try {
+        return db::Database::tableExists(QString::fromLatin1(TDataModule1::kAbonent));
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
 void TMainForm::FormActivate()
 {
     Formats::resetToProgramDefaults();

@@ -82,6 +82,8 @@ public:
 
     // The reading mode "Устройства сбора информации" is chosen.
     bool collectorMode() const;
+    // Table abonent exists; a database that cannot answer has none.
+    static bool subscriberTableExists();
 
     // The grid's design columns, in order.
     static QList<GridColumn> designColumns();

@@ -89,7 +89,7 @@ void TMainForm::N10Click()
 void TMainForm::Button3Click()
 {
     Formats::resetToProgramDefaults();
-    if (!db::Database::tableExists(TDataModule1::kAbonent)) {
+    if (!subscriberTableExists()) {
         Messages::inform(QStringLiteral("Не создана база потребителей"));
         return;
     }

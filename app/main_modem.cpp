@@ -9,7 +9,6 @@
 #include "app/newestinstance.h"
 #include "link/modemclock.h"
 #include "link/modemtext.h"
-#include "platform/database.h"
 #include "platform/messages.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
@@ -32,12 +31,7 @@ void TMainForm::connectModem()
 
 void TMainForm::SpeedButton1Click()
 {
-    try {
-        if (!db::Database::tableExists(QStringLiteral("abonent"))) {
-            Messages::inform(QStringLiteral("Не создана база данных абонентов"));
-            return;
-        }
-    } catch (const db::DbError &) {
+    if (!subscriberTableExists()) {
         Messages::inform(QStringLiteral("Не создана база данных абонентов"));
         return;
     }

@@ -149,12 +149,7 @@ int TMainForm::CountDays() const
 void TMainForm::Button1Click()
 {
     Formats::resetToProgramDefaults();
-    bool haveSubscribers = false;
-    try {
-        haveSubscribers = db::Database::tableExists(QString::fromLatin1(TDataModule1::kAbonent));
-    } catch (const db::DbError &) {
-    }
-    if (!haveSubscribers) {
+    if (!subscriberTableExists()) {
         Messages::inform(QStringLiteral("Не создана база данных абонентов"));
         return;
     }

@@ -150,6 +150,21 @@ void TMainForm::updateSubscriberLabels()
     m_ui->NavLast->setEnabled(!last);
 }
 
+bool TMainForm::reloadSubscribers()
+{
+    SubscriberCursor *cursor = DataModule1->QueryTable1;
+    try {
+        if (cursor->isOpen())
+            cursor->refresh();
+        else
+            cursor->open(QStringLiteral("abonent"));
+        return true;
+    } catch (const db::DbError &e) {
+        Messages::informCaught(e);
+        return false;
+    }
+}
+
 void TMainForm::showSubscriberPanel()
 {
     const bool empty = DataModule1->QueryTable1->isEmpty();

@@ -103,6 +103,9 @@ public:
     void bindSubscriberCursor();
     // Hides or shows the subscriber labels and navigator by the row count.
     void showSubscriberPanel();
+    // Loads the subscriber rows into the current-subscriber cursor afresh,
+    // keeping its current row; false (after a message) when that fails.
+    static bool reloadSubscribers();
 
     Ui::MainForm *ui() const { return m_ui; }
 

@@ -15,25 +15,6 @@
 
 #include <QAction>
 
-namespace {
-// Loads the subscriber rows into the current-subscriber cursor afresh,
-// keeping its current row; false (after a message) when that fails.
-bool reloadSubscribers()
-{
-    SubscriberCursor *cursor = DataModule1->QueryTable1;
-    try {
-        if (cursor->isOpen())
-            cursor->refresh();
-        else
-            cursor->open(QStringLiteral("abonent"));
-        return true;
-    } catch (const db::DbError &e) {
-        Messages::informCaught(e);
-        return false;
-    }
-}
-} // namespace
-
 void TMainForm::connectCommands()
 {
     connect(m_ui->RS2321, &QAction::triggered, this, &TMainForm::RS2321Click);

@@ -27,8 +27,6 @@ void TMainForm::N8Click()
         ReadForm, this, [](TReadForm &window) { window.setWindowTitle(QStringLiteral("Чтение текстовых файлов")); },
         true);
     // The import may have added subscribers: let the navigator see them.
-    if (DataModule1->QueryTable1->isOpen()) {
-        DataModule1->QueryTable1->refresh();
+    if (reloadSubscribers())
         showSubscriberPanel();
-    }
 }

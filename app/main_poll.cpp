@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <cmath>
 
 int DeviceVersion = 0;
 
@@ -63,8 +62,6 @@ private:
 struct PollSubscriber {
     QString name, adress;
 };
-
-int roundHalfEven(double v) { return int(std::nearbyint(v)); }
 
 // The meter in the subscriber's row and in the meter table; the message of
 // the failure, if any.
@@ -169,9 +166,8 @@ void TMainForm::Button1Click()
     port = cursor->asText(QStringLiteral("port"));
     const PollSubscriber subscriber{cursor->asText(QStringLiteral("name")), cursor->asText(QStringLiteral("adress"))};
     if (!cursor->value(QStringLiteral("TP")).isNull()) {
-        TP = roundHalfEven(cursor->asFloat(QStringLiteral("TP")));
-        if (!cursor->value(QStringLiteral("TV")).isNull())
-            TV = roundHalfEven(cursor->asFloat(QStringLiteral("TV")));
+        TP = cursor->asRounded(QStringLiteral("TP"));
+        TV = cursor->asRounded(QStringLiteral("TV"));
     }
     if (collectorMode())
         kc = true;

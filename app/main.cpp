@@ -6,7 +6,6 @@
 #include "ui_mainform.h"
 
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QStandardItemModel>
 
 TMainForm *MainForm = nullptr;
@@ -106,6 +105,15 @@ void TMainForm::showGridRows(const QList<GridColumn> &columns, const QList<QVari
 
 bool TMainForm::collectorMode() const { return m_ui->N11->isChecked(); }
 
+bool TMainForm::subscriberTableExists()
+{
+    try {
+        return db::Database::tableExists(QString::fromLatin1(TDataModule1::kAbonent));
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
 void TMainForm::FormActivate()
 {
     Formats::resetToProgramDefaults();
@@ -120,7 +128,7 @@ void TMainForm::FormActivate()
         DataModule1->QueryTable1->close();
         DataModule1->QueryTable1->open(QStringLiteral("abonent"));
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
     }
     bindSubscriberCursor();
     DataModule1->QueryTable1->first();
@@ -143,6 +151,21 @@ void TMainForm::updateSubscriberLabels()
     m_ui->NavPrior->setEnabled(!first);
     m_ui->NavNext->setEnabled(!last);
     m_ui->NavLast->setEnabled(!last);
+}
+
+bool TMainForm::reloadSubscribers()
+{
+    SubscriberCursor *cursor = DataModule1->QueryTable1;
+    try {
+        if (cursor->isOpen())
+            cursor->refresh();
+        else
+            cursor->open(QStringLiteral("abonent"));
+        return true;
+    } catch (const db::DbError &e) {
+        Messages::informCaught(e);
+        return false;
+    }
 }
 
 void TMainForm::showSubscriberPanel()

@@ -82,6 +82,8 @@ public:
 
     // The reading mode "Устройства сбора информации" is chosen.
     bool collectorMode() const;
+    // Table abonent exists; a database that cannot answer has none.
+    static bool subscriberTableExists();
 
     // The grid's design columns, in order.
     static QList<GridColumn> designColumns();
@@ -101,6 +103,9 @@ public:
     void bindSubscriberCursor();
     // Hides or shows the subscriber labels and navigator by the row count.
     void showSubscriberPanel();
+    // Loads the subscriber rows into the current-subscriber cursor afresh,
+    // keeping its current row; false (after a message) when that fails.
+    static bool reloadSubscribers();
 
     Ui::MainForm *ui() const { return m_ui; }
 
@@ -127,6 +132,9 @@ public:
     // direct line closed, the gauge reset (unless told otherwise), the
     // buttons enabled and the stop box hidden.
     void EndPollEarly(bool resetGauge = true);
+    // The gauge turns black while exchanges with the meter fail and red
+    // again on a good one.
+    void setGaugeAlarm(bool alarm);
 
     // The grid's column settings as the last identification left them;
     // the poll shows its rows under these.

@@ -4,6 +4,7 @@
 #include "app/formfind.h"
 #include "app/main.h"
 #include "app/modul.h"
+#include "app/newestinstance.h"
 #include "app/optionform.h"
 #include "app/tableform.h"
 #include "app/tempform.h"
@@ -13,25 +14,6 @@
 #include "views/directoryform.h"
 
 #include <QAction>
-
-namespace {
-// Loads the subscriber rows into the current-subscriber cursor afresh,
-// keeping its current row; false (after a message) when that fails.
-bool reloadSubscribers()
-{
-    SubscriberCursor *cursor = DataModule1->QueryTable1;
-    try {
-        if (cursor->isOpen())
-            cursor->refresh();
-        else
-            cursor->open(QStringLiteral("abonent"));
-        return true;
-    } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
-        return false;
-    }
-}
-} // namespace
 
 void TMainForm::connectCommands()
 {
@@ -53,21 +35,20 @@ void TMainForm::RS2321Click()
     try {
         DataModule1->ensureAbonent();
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
         return;
     }
     if (!reloadSubscribers())
         return;
-    TOptionForm window(this);
-    OptionForm = &window;
-    if (cursor->recordCount() <= 0)
-        window.startWithoutSubscribers();
-    else
-        window.fillFrom(*cursor);
-    hide();
-    window.exec();
-    show();
-    OptionForm = nullptr;
+    openModal(
+        OptionForm, this,
+        [cursor](TOptionForm &window) {
+            if (cursor->recordCount() <= 0)
+                window.startWithoutSubscribers();
+            else
+                window.fillFrom(*cursor);
+        },
+        true);
 }
 
 void TMainForm::N2Click()
@@ -75,31 +56,21 @@ void TMainForm::N2Click()
     try {
         DataModule1->ensureTemp();
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
         return;
     }
-    TTempForm window(this);
-    TempForm = &window;
-    window.reload();
-    hide();
-    window.exec();
-    show();
-    TempForm = nullptr;
+    openModal(TempForm, this, [](TTempForm &window) { window.reload(); }, true);
 }
 
 void TMainForm::N10Click()
 {
-    TDirectoryForm window(this);
-    DirectoryForm = &window;
-    window.setWindowTitle(QString());
-    window.exec();
-    DirectoryForm = nullptr;
+    openModal(DirectoryForm, this, [](TDirectoryForm &window) { window.setWindowTitle(QString()); });
 }
 
 void TMainForm::Button3Click()
 {
     Formats::resetToProgramDefaults();
-    if (!db::Database::tableExists(TDataModule1::kAbonent)) {
+    if (!subscriberTableExists()) {
         Messages::inform(QStringLiteral("Не создана база потребителей"));
         return;
     }
@@ -110,12 +81,7 @@ void TMainForm::Button3Click()
     }
     if (!reloadSubscribers())
         return;
-    hide();
-    TTableForm window(this);
-    TableForm = &window;
-    window.exec();
-    show();
-    TableForm = nullptr;
+    openModal(TableForm, this, [](TTableForm &) {}, true);
 }
 
 void TMainForm::Button4Click()

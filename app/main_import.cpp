@@ -2,6 +2,7 @@
 
 #include "app/main.h"
 #include "app/modul.h"
+#include "app/newestinstance.h"
 #include "app/readfile.h"
 #include "app/subscribercursor.h"
 #include "platform/messages.h"
@@ -19,19 +20,13 @@ void TMainForm::N8Click()
         DataModule1->ensureShetchik();
         DataModule1->ensureAbonent();
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
         return;
     }
-    ReadForm = new TReadForm(this);
-    hide();
-    ReadForm->setWindowTitle(QStringLiteral("Чтение текстовых файлов"));
-    ReadForm->exec();
-    show();
-    delete ReadForm;
-    ReadForm = nullptr;
+    openModal(
+        ReadForm, this, [](TReadForm &window) { window.setWindowTitle(QStringLiteral("Чтение текстовых файлов")); },
+        true);
     // The import may have added subscribers: let the navigator see them.
-    if (DataModule1->QueryTable1->isOpen()) {
-        DataModule1->QueryTable1->refresh();
+    if (reloadSubscribers())
         showSubscriberPanel();
-    }
 }

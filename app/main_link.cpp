@@ -4,7 +4,6 @@
 
 #include "app/meteridentification.h"
 #include "platform/qtserialdevice.h"
-#include "platform/pump.h"
 
 #include <QCheckBox>
 #include <QProgressBar>
@@ -13,16 +12,13 @@
 #include <QTableView>
 
 namespace {
-const QString kGaugeRed = QStringLiteral("QProgressBar::chunk { background-color: red; }");
-const QString kGaugeBlack = QStringLiteral("QProgressBar::chunk { background-color: black; }");
-
 // The window's side of an identification.
 class MainFormIdentStatus final : public IdentStatus, public StopBox {
 public:
     explicit MainFormIdentStatus(TMainForm &form) : m_form(form) {}
 
     bool stopRequested() override { return m_form.CheckBox3->isChecked(); }
-    void setGaugeAlarm(bool alarm) override { m_form.CGauge1->setStyleSheet(alarm ? kGaugeBlack : kGaugeRed); }
+    void setGaugeAlarm(bool alarm) override { m_form.setGaugeAlarm(alarm); }
     int progress() const override { return m_form.CGauge1->value(); }
     void setProgress(int value) override { m_form.CGauge1->setValue(value); }
     void showVersionColumns(bool show) override
@@ -89,6 +85,12 @@ void TMainForm::EndPollEarly(bool resetGauge)
     Button2->setEnabled(!collectorMode());
     CheckBox3->setChecked(false);
     CheckBox3->hide();
+}
+
+void TMainForm::setGaugeAlarm(bool alarm)
+{
+    CGauge1->setStyleSheet(alarm ? QStringLiteral("QProgressBar::chunk { background-color: black; }")
+                                 : QStringLiteral("QProgressBar::chunk { background-color: red; }"));
 }
 
 void TMainForm::setGridColumnTitle(const QString &field, const QString &title)

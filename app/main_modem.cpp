@@ -6,9 +6,9 @@
 #include "app/form5.h"
 #include "app/formgsm.h"
 #include "app/modul.h"
+#include "app/newestinstance.h"
 #include "link/modemclock.h"
 #include "link/modemtext.h"
-#include "platform/database.h"
 #include "platform/messages.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
@@ -19,21 +19,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
-
-namespace {
-// Opens a fresh modal window in the global that names it, and puts the
-// global back when it has closed.
-template <typename Window, typename Prepare>
-void openModal(Window *&global, QWidget *owner, Prepare prepare)
-{
-    Window *previous = global;
-    Window window(owner);
-    global = &window;
-    prepare(window);
-    window.exec();
-    global = previous;
-}
-} // namespace
 
 void TMainForm::connectModem()
 {
@@ -46,12 +31,7 @@ void TMainForm::connectModem()
 
 void TMainForm::SpeedButton1Click()
 {
-    try {
-        if (!db::Database::tableExists(QStringLiteral("abonent"))) {
-            Messages::inform(QStringLiteral("Не создана база данных абонентов"));
-            return;
-        }
-    } catch (const db::DbError &) {
+    if (!subscriberTableExists()) {
         Messages::inform(QStringLiteral("Не создана база данных абонентов"));
         return;
     }

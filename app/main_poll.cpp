@@ -21,11 +21,17 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <cmath>
 
 int DeviceVersion = 0;
 
 namespace {
+// Gauge maximum and position; the gauge shows at least one step.
+void setGauge(TMainForm &w, int maximum, int value = 0)
+{
+    w.CGauge1->setMaximum(qMax(maximum, 1));
+    w.CGauge1->setValue(value);
+}
+
 // The window's status label, gauge and stop box as the readers and the
 // merge see them.
 class WindowHost final : public ReaderHost, public MergeHost {
@@ -38,20 +44,15 @@ public:
     }
     void stepProgress() override { m_w.CGauge1->setValue(qMin(m_w.CGauge1->value() + 1, m_w.CGauge1->maximum())); }
     void resetProgress() override { m_w.CGauge1->setValue(0); }
-    void setProgress(int value, int maximum) override
-    {
-        m_w.CGauge1->setMaximum(qMax(maximum, 1));
-        m_w.CGauge1->setValue(value);
-    }
+    void setProgress(int value, int maximum) override { setGauge(m_w, maximum, value); }
     bool stopRequested() override { return m_w.CheckBox3->isChecked(); }
     void clearStop() override { m_w.CheckBox3->setChecked(false); }
     int firstHour() override { return m_w.CSpinEdit1->value(); }
     int lastHour() override { return m_w.CSpinEdit2->value(); }
     void pump() override { processPendingEvents(); }
     void hourlyDone() override { m_w.DBGrid4->viewport()->update(); }
-    // The gauge turns black while exchanges fail, red again on a good one.
-    void exchangeFailed() override { m_w.CGauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: black; }")); }
-    void exchangeGood() override { m_w.CGauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }")); }
+    void exchangeFailed() override { m_w.setGaugeAlarm(true); }
+    void exchangeGood() override { m_w.setGaugeAlarm(false); }
 
 private:
     TMainForm &m_w;
@@ -61,15 +62,6 @@ private:
 struct PollSubscriber {
     QString name, adress;
 };
-
-int roundHalfEven(double v) { return int(std::nearbyint(v)); }
-
-// Gauge maximum and position; the gauge shows at least one step.
-void setGauge(TMainForm &w, int maximum)
-{
-    w.CGauge1->setMaximum(qMax(maximum, 1));
-    w.CGauge1->setValue(0);
-}
 
 // The meter in the subscriber's row and in the meter table; the message of
 // the failure, if any.
@@ -148,21 +140,13 @@ void TMainForm::connectPoll()
 
 int TMainForm::CountDays() const
 {
-    int n = 1;
-    for (QDate a = DateTimePicker1->date(); a <= DateTimePicker2->date(); a = a.addDays(1))
-        ++n;
-    return n;
+    return 1 + int(qMax<qint64>(0, DateTimePicker1->date().daysTo(DateTimePicker2->date()) + 1));
 }
 
 void TMainForm::Button1Click()
 {
     Formats::resetToProgramDefaults();
-    bool haveSubscribers = false;
-    try {
-        haveSubscribers = db::Database::tableExists(QString::fromLatin1(TDataModule1::kAbonent));
-    } catch (const db::DbError &) {
-    }
-    if (!haveSubscribers) {
+    if (!subscriberTableExists()) {
         Messages::inform(QStringLiteral("Не создана база данных абонентов"));
         return;
     }
@@ -182,9 +166,8 @@ void TMainForm::Button1Click()
     port = cursor->asText(QStringLiteral("port"));
     const PollSubscriber subscriber{cursor->asText(QStringLiteral("name")), cursor->asText(QStringLiteral("adress"))};
     if (!cursor->value(QStringLiteral("TP")).isNull()) {
-        TP = roundHalfEven(cursor->asFloat(QStringLiteral("TP")));
-        if (!cursor->value(QStringLiteral("TV")).isNull())
-            TV = roundHalfEven(cursor->asFloat(QStringLiteral("TV")));
+        TP = cursor->asRounded(QStringLiteral("TP"));
+        TV = cursor->asRounded(QStringLiteral("TV"));
     }
     if (collectorMode())
         kc = true;
@@ -271,7 +254,7 @@ void TMainForm::Button1Click()
         AtmpTable::drop();
         Label1->setText(QString());
     } catch (const std::exception &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + QString::fromUtf8(e.what()));
+        Messages::informCaught(e);
     }
     EndPollEarly();
     processPendingEvents();

@@ -60,7 +60,7 @@ MeterIdentification::Check MeterIdentification::checkFactoryNumber(const IdentSu
     try {
         found = m_directory.findByFactoryNumber(number);
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
         return Check::Rejected;
     }
     if (found.size() >= 2) {

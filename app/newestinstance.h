@@ -3,6 +3,8 @@
 // freshly opened window is shown the global points at it; afterwards it
 // points again at the window it designated before (the start-up instance).
 
+#include <QWidget>
+
 template <typename T> class NewestInstance {
 public:
     NewestInstance(T *&global, T *fresh) : m_global(global), m_previous(global) { m_global = fresh; }
@@ -14,3 +16,19 @@ private:
     T *&m_global;
     T *m_previous;
 };
+
+// Opens a fresh modal window as the newest instance of its global, after
+// `prepare` has filled it. With hideOwner the owner is hidden while the
+// window is open.
+template <typename Window, typename Prepare>
+void openModal(Window *&global, QWidget *owner, Prepare prepare, bool hideOwner = false)
+{
+    Window window(owner);
+    NewestInstance<Window> newest(global, &window);
+    prepare(window);
+    if (hideOwner && owner)
+        owner->hide();
+    window.exec();
+    if (hideOwner && owner)
+        owner->show();
+}

@@ -11,7 +11,6 @@
 #include "ui_optionform.h"
 
 #include <QMenuBar>
-#include <cmath>
 
 TOptionForm *OptionForm = nullptr;
 
@@ -88,12 +87,8 @@ void TOptionForm::fillFrom(const SubscriberCursor &cursor)
     m_ui->CheckBox1->setChecked(cursor.asBool(QStringLiteral("modem")));
     m_ui->Edit1->setText(cursor.asText(QStringLiteral("telephone")));
     // The imbalance switch and percent, rounded as the poll reads them.
-    const auto rounded = [&cursor](const char *column) {
-        const QVariant v = cursor.value(QLatin1String(column));
-        return v.isNull() ? 0 : int(std::nearbyint(v.toDouble()));
-    };
-    MainForm->TP = rounded("TP");
-    MainForm->TV = rounded("TV");
+    MainForm->TP = cursor.asRounded(QStringLiteral("TP"));
+    MainForm->TV = cursor.asRounded(QStringLiteral("TV"));
     m_ui->CSpinEdit1->setValue(SubscriberStore::portNumberFromText(cursor.asText(QStringLiteral("port"))));
     m_ui->CheckBox2->setChecked(cursor.asBool(QStringLiteral("nabor")));
     m_ui->CheckBox3->setChecked(cursor.asBool(QStringLiteral("kc")));
@@ -179,7 +174,7 @@ void TOptionForm::Button1Click()
     try {
         cursor->refresh();
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
     }
     if (newSubscriber)
         cursor->last();

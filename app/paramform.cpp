@@ -43,16 +43,14 @@ TParamForm::~TParamForm()
 
 void TParamForm::open(QWidget *owner, const QString &name, const QString &adress, const DesignValues &values)
 {
-    TParamForm window(owner);
-    NewestInstance<TParamForm> newest(ParamForm, &window);
-    window.setSubscriber(name, adress);
-    window.showValues(values);
-    window.showSchedule(DesignTemperatures::t1(), DesignTemperatures::t2());
-    if (owner)
-        owner->hide();
-    window.exec();
-    if (owner)
-        owner->show();
+    openModal(
+        ParamForm, owner,
+        [&](TParamForm &window) {
+            window.setSubscriber(name, adress);
+            window.showValues(values);
+            window.showSchedule(DesignTemperatures::t1(), DesignTemperatures::t2());
+        },
+        true);
 }
 
 void TParamForm::setSubscriber(const QString &name, const QString &adress)
@@ -139,7 +137,7 @@ void TParamForm::Button1Click()
         if (const auto stored = DesignParameters::load(m_name, m_adress))
             showValues(*stored);
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
         return;
     }
     setEditing(false);

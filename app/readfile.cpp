@@ -6,6 +6,7 @@
 #include "platform/pump.h"
 #include "platform/settings.h"
 #include "ui_readfile.h"
+#include "views/folderlist.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,10 +14,6 @@
 #include <QStorageInfo>
 
 TReadForm *ReadForm = nullptr;
-
-namespace {
-constexpr int kPathRole = Qt::UserRole;
-}
 
 TReadForm::TReadForm(QWidget *owner) : QDialog(owner), m_ui(new Ui::ReadForm)
 {
@@ -76,7 +73,7 @@ void TReadForm::DriveComboBox1Change()
 void TReadForm::openFolderItem(QListWidgetItem *item)
 {
     if (item)
-        setDirectory(item->data(kPathRole).toString());
+        setDirectory(item->data(Qt::UserRole).toString());
 }
 
 void TReadForm::setDirectory(const QString &path)
@@ -86,29 +83,7 @@ void TReadForm::setDirectory(const QString &path)
         const QSignalBlocker block(DriveComboBox1);
         DriveComboBox1->setCurrentText(QStorageInfo(m_directory).rootPath());
     }
-    // The folder list shows the way from the root down to the folder, then
-    // the folder's subfolders one step further in.
-    DirectoryListBox1->clear();
-    QStringList chain;
-    for (QDir d(m_directory);;) {
-        chain.prepend(d.absolutePath());
-        if (!d.cdUp())
-            break;
-    }
-    const auto add = [this](const QString &folder, int depth) {
-        const QString name = QDir(folder).dirName().isEmpty() ? folder : QDir(folder).dirName();
-        auto *item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, DirectoryListBox1);
-        item->setData(kPathRole, folder);
-        return item;
-    };
-    for (int i = 0; i < chain.size(); ++i) {
-        QListWidgetItem *item = add(chain.at(i), i);
-        if (i == chain.size() - 1)
-            DirectoryListBox1->setCurrentItem(item);
-    }
-    const QDir current(m_directory);
-    for (const QString &sub : current.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
-        add(current.filePath(sub), int(chain.size()));
+    fillFolderList(DirectoryListBox1, m_directory);
     DirectoryListBox1Change();
 }
 

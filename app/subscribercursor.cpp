@@ -2,6 +2,8 @@
 
 #include "platform/database.h"
 
+#include <cmath>
+
 SubscriberCursor::SubscriberCursor() = default;
 
 void SubscriberCursor::open(const QString &table)
@@ -85,3 +87,4 @@ QString SubscriberCursor::asText(const QString &c) const { return db::asText(val
 double SubscriberCursor::asFloat(const QString &c) const { return db::asFloat(value(c)); }
 int SubscriberCursor::asInt(const QString &c) const { return db::asInt(value(c)); }
 bool SubscriberCursor::asBool(const QString &c) const { return db::asBool(value(c)); }
+int SubscriberCursor::asRounded(const QString &c) const { return int(std::nearbyint(asFloat(c))); }

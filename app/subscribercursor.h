@@ -42,6 +42,8 @@ public:
     double asFloat(const QString &column) const;
     int asInt(const QString &column) const;
     bool asBool(const QString &column) const;
+    // The number rounded to a whole one, ties to even; 0 for null.
+    int asRounded(const QString &column) const;
     // All rows (for the subscriber table window's grid).
     const QVector<QVariantMap> &rows() const { return m_rows; }
 

@@ -90,7 +90,7 @@ void TTableForm::SpeedButton2Click()
         SubscriberStore::remove(name, adress, zavnom);
         cursor->refresh();
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
     }
     reload();
 }

@@ -71,7 +71,7 @@ void TTempForm::Button1Click()
     try {
         OutdoorTemperatures::store(m_ui->DateTimePicker1->date(), *temperature);
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
         return;
     }
     reload();
@@ -88,7 +88,7 @@ void TTempForm::Button5Click()
         OutdoorTemperatures::remove(db::asDate(day.value(QStringLiteral("tdate"))),
                                     db::asFloat(day.value(QStringLiteral("temp"))));
     } catch (const db::DbError &e) {
-        Messages::inform(QStringLiteral("Поймано исключение: ") + e.text());
+        Messages::informCaught(e);
     }
     reload();
 }

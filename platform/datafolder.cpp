@@ -1,7 +1,6 @@
 #include "datafolder.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 QString DataFolder::path()
 {

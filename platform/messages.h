@@ -4,6 +4,7 @@
 // questions from a script.
 
 #include <QString>
+#include <exception>
 
 class MessageSink {
 public:
@@ -28,4 +29,9 @@ inline void inform(const QString &text) { sink().inform(text); }
 inline bool askYesNo(const QString &text) { return sink().askYesNo(text); }
 inline bool confirm(const QString &text) { return sink().confirm(text); }
 inline void endProgram() { sink().endProgram(); }
+// "Поймано исключение: " and the failure's own text.
+inline void informCaught(const std::exception &e)
+{
+    inform(QStringLiteral("Поймано исключение: ") + QString::fromUtf8(e.what()));
+}
 } // namespace Messages

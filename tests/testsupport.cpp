@@ -30,6 +30,19 @@ void TempDataFolder::reopen()
 FormsFixture::FormsFixture() { StartUp::createForms(); }
 FormsFixture::~FormsFixture() { StartUp::destroyForms(); }
 
+void addSubscriber(const QString &name, const QString &adress, const QVariantMap &more)
+{
+    QStringList columns{QStringLiteral("name"), QStringLiteral("adress")};
+    QVariantList values{name, adress};
+    for (auto it = more.cbegin(); it != more.cend(); ++it) {
+        columns << db::quoted(it.key());
+        values << it.value();
+    }
+    const QString marks = QStringList(values.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    db::Database::exec(QStringLiteral("insert into abonent(%1) values(%2)").arg(columns.join(QLatin1Char(',')), marks),
+                       values);
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);

@@ -8,12 +8,17 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <QVector>
 #include <functional>
 #include <memory>
 
 // The whole content of a file; empty when it cannot be read.
 QByteArray fileBytes(const QString &path);
+
+// Adds a row to table abonent: the name, the address and any further
+// columns given.
+void addSubscriber(const QString &name, const QString &adress, const QVariantMap &more = {});
 
 // Points the data folder at a fresh temporary folder and opens its database.
 class TempDataFolder {

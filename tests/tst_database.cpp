@@ -7,41 +7,31 @@
 
 using namespace db;
 
+Q_DECLARE_METATYPE(db::Column)
+
 class tst_Database : public QObject {
     Q_OBJECT
 private slots:
     void tables_data()
     {
         QTest::addColumn<QString>("table");
-        QTest::addColumn<QStringList>("columns");
-        const auto names = [](const TableDef &d) {
-            QStringList out;
-            for (const Column &c : d)
-                out << c.name;
-            return out;
-        };
-        QTest::newRow("abonent") << "abonent" << names(TDataModule1::abonentDef());
-        QTest::newRow("shetchik") << "shetchik" << names(TDataModule1::shetchikDef());
-        QTest::newRow("old archive") << "rk00001234" << names(TDataModule1::archiveOldDef());
-        QTest::newRow("new archive") << "atmp" << names(TDataModule1::archiveNewDef());
-        QTest::newRow("integral") << "S00001234" << names(TDataModule1::integralDef());
-        QTest::newRow("temperatures") << "dbTemp" << names(TDataModule1::tempDef());
-        QTest::newRow("analysis") << "kerbo" << names(TDataModule1::kerboDef());
+        QTest::addColumn<TableDef>("def");
+        QTest::newRow("abonent") << "abonent" << TDataModule1::abonentDef();
+        QTest::newRow("shetchik") << "shetchik" << TDataModule1::shetchikDef();
+        QTest::newRow("old archive") << "rk00001234" << TDataModule1::archiveOldDef();
+        QTest::newRow("new archive") << "atmp" << TDataModule1::archiveNewDef();
+        QTest::newRow("integral") << "S00001234" << TDataModule1::integralDef();
+        QTest::newRow("temperatures") << "dbTemp" << TDataModule1::tempDef();
+        QTest::newRow("analysis") << "kerbo" << TDataModule1::kerboDef();
     }
     void tables()
     {
         QFETCH(QString, table);
-        QFETCH(QStringList, columns);
+        QFETCH(TableDef, def);
+        QStringList columns;
+        for (const Column &c : def)
+            columns << c.name;
         TempDataFolder folder;
-        TDataModule1 module;
-        TableDef def;
-        if (table == "abonent") def = module.abonentDef();
-        else if (table == "shetchik") def = module.shetchikDef();
-        else if (table == "rk00001234") def = module.archiveOldDef();
-        else if (table == "atmp") def = module.archiveNewDef();
-        else if (table == "S00001234") def = module.integralDef();
-        else if (table == "dbTemp") def = module.tempDef();
-        else def = module.kerboDef();
         QVERIFY(Database::createIfMissing(table, def));
         QCOMPARE(Database::columns(table), columns);
         // A table that exists keeps its layout.

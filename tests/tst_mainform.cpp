@@ -27,8 +27,8 @@ private slots:
             QCOMPARE(MainForm->ui()->Panel1Caption->text(), QStringLiteral("Нет абонентов в базе данных"));
             QVERIFY(MainForm->ui()->DBNavigator1->isHidden());
             QVERIFY(MainForm->ui()->DBText1->isHidden());
-            db::Database::exec("insert into abonent (name, adress) values (?, ?)", {"Первый", "Адрес 1"});
-            db::Database::exec("insert into abonent (name, adress) values (?, ?)", {"Второй", "Адрес 2"});
+            addSubscriber("Первый", "Адрес 1");
+            addSubscriber("Второй", "Адрес 2");
         }
         folder.reopen();
         FormsFixture forms;

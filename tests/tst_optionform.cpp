@@ -27,14 +27,6 @@ int rowCount()
     return db::Database::scalar("select count(*) from abonent")->toInt();
 }
 
-void addSubscriber(const QString &name, const QString &adress, const QVariantMap &more = {})
-{
-    db::Database::exec("insert into abonent(name, adress) values(?, ?)", {name, adress});
-    for (auto it = more.cbegin(); it != more.cend(); ++it)
-        db::Database::exec(QStringLiteral("update abonent set %1 = ? where name = ?").arg(it.key()),
-                           {it.value(), name});
-}
-
 // A settings window filled from the cursor's current row, as it shows.
 struct FilledWindow {
     TOptionForm window;

@@ -37,10 +37,6 @@ void blockSettingsFile(IniFile::Kind kind)
     QVERIFY(QDir().mkpath(IniFile::fileNameFor(kind)));
 }
 
-void addSubscriber(const QString &name, const QString &adress)
-{
-    db::Database::exec("insert into abonent(name, adress) values(?, ?)", {name, adress});
-}
 } // namespace
 
 class tst_Parameters : public QObject, protected WindowTestBase {

@@ -205,6 +205,23 @@ private slots:
         QCOMPARE(DataModule1->QueryTable1->recordCount(), 1);
         QCOMPARE(DataModule1->QueryTable1->asText("name"), QStringLiteral("Школа №5"));
     }
+
+    void subscriberListUnreadableAfterImport()
+    {
+        TempDataFolder folder;
+        RecordingMessages messages;
+        FormsFixture forms;
+        MainForm->FormActivate();
+        MainForm->show();
+        QTimer::singleShot(0, [] {
+            db::Database::exec("drop table abonent");
+            ReadForm->reject();
+        });
+        MainForm->N8Click();
+        QVERIFY(!MainForm->isHidden());
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY(messages.texts.first().startsWith(QStringLiteral("Поймано исключение: ")));
+    }
 };
 
 QTEST_MAIN(tst_ReadFile)

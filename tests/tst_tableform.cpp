@@ -13,11 +13,6 @@
 #include <QTest>
 
 namespace {
-void addSubscriber(const QString &name, const QString &adress, const QString &zavnom)
-{
-    db::Database::exec("insert into abonent(name, adress, zavnom) values(?, ?, ?)", {name, adress, zavnom});
-}
-
 void addMeter(const QString &zavnom, const QString &nvers)
 {
     DataModule1->ensureShetchik();
@@ -82,8 +77,8 @@ private slots:
 
     void gridFollowsCursor()
     {
-        addSubscriber("Первый", "Адрес 1", "11111111");
-        addSubscriber("Второй", "Адрес 2", "");
+        addSubscriber("Первый", "Адрес 1", {{"zavnom", "11111111"}});
+        addSubscriber("Второй", "Адрес 2", {{"zavnom", ""}});
         bool seen = false;
         onModal<TTableForm>(
             [](TTableForm *w) {
@@ -106,10 +101,10 @@ private slots:
 
     void deleteCascade()
     {
-        addSubscriber("Первый", "Адрес", "12345678");
-        addSubscriber("Второй", "Адрес", "12345678"); // the same meter
-        addSubscriber("Третий", "Адрес", "87654321");
-        addSubscriber("Без счётчика", "Адрес", "");
+        addSubscriber("Первый", "Адрес", {{"zavnom", "12345678"}});
+        addSubscriber("Второй", "Адрес", {{"zavnom", "12345678"}}); // the same meter
+        addSubscriber("Третий", "Адрес", {{"zavnom", "87654321"}});
+        addSubscriber("Без счётчика", "Адрес", {{"zavnom", ""}});
         addMeter("12345678", "3.9");
         addMeter("87654321", "3.9");
         addArchiveRow("12345678", QDate(2026, 3, 1), "D");
@@ -168,7 +163,7 @@ private slots:
         QFETCH(QString, nvers);
         QFETCH(int, kind);
         QFETCH(bool, integralControls);
-        addSubscriber("Школа", "ул. Мира", "12345678");
+        addSubscriber("Школа", "ул. Мира", {{"zavnom", "12345678"}});
         addMeter("12345678", nvers);
         addArchiveRow("12345678", QDate(2026, 3, 1), "D");
         select("Школа");
@@ -213,7 +208,7 @@ private slots:
         QFETCH(bool, meterRow);
         QFETCH(bool, archive);
         QFETCH(QString, message);
-        addSubscriber(name, "Адрес", zavnom);
+        addSubscriber(name, "Адрес", {{"zavnom", zavnom}});
         DataModule1->ensureShetchik();
         if (meterRow)
             addMeter(zavnom, "3.9");
@@ -255,7 +250,7 @@ private slots:
         QFETCH(QList<QDate>, hourly);
         QFETCH(QList<QDate>, integral);
         QFETCH(QList<QDate>, expected);
-        addSubscriber("Школа", "Адрес", "A1B2C3D4");
+        addSubscriber("Школа", "Адрес", {{"zavnom", "A1B2C3D4"}});
         addMeter("A1B2C3D4", "3.9");
         DataModule1->ensureArchive("A1B2C3D4", 39);
         DataModule1->ensureIntegral("A1B2C3D4");
@@ -275,7 +270,7 @@ private slots:
 
     void opensThroughRegisteredOpener()
     {
-        addSubscriber("Школа", "Адрес", "12345678");
+        addSubscriber("Школа", "Адрес", {{"zavnom", "12345678"}});
         addMeter("12345678", "2.5");
         addArchiveRow("12345678", QDate(2026, 3, 1), "D");
         select("Школа");

@@ -2,11 +2,11 @@
 
 #include "platform/messages.h"
 #include "ui_directoryform.h"
+#include "views/folderlist.h"
 #include "views/reportfolder.h"
 
 #include <QDir>
 #include <QStorageInfo>
-#include <QStyle>
 
 TDirectoryForm *DirectoryForm = nullptr;
 
@@ -62,30 +62,7 @@ void TDirectoryForm::setFolder(const QString &path)
     }
     m_ui->DriveComboBox1->setCurrentIndex(drive);
 
-    // The path from the root down to the open folder, then its sub-folders.
-    QListWidget *list = m_ui->DirectoryListBox1;
-    list->clear();
-    QStringList chain;
-    for (QDir up(m_folder);;) {
-        chain.prepend(up.absolutePath());
-        if (up.isRoot() || !up.cdUp())
-            break;
-    }
-    int depth = 0;
-    for (const QString &step : chain) {
-        const QString name = QDir(step).isRoot() ? QDir::toNativeSeparators(step) : QDir(step).dirName();
-        auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirOpenIcon),
-                                         QString(depth * 2, QLatin1Char(' ')) + name, list);
-        item->setData(Qt::UserRole, step);
-        ++depth;
-    }
-    list->setCurrentRow(int(chain.size()) - 1);
-    const QStringList children = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString &child : children) {
-        auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirClosedIcon),
-                                         QString(depth * 2, QLatin1Char(' ')) + child, list);
-        item->setData(Qt::UserRole, dir.absoluteFilePath(child));
-    }
+    fillFolderList(m_ui->DirectoryListBox1, m_folder);
 }
 
 void TDirectoryForm::DriveComboBox1Change()

@@ -623,16 +623,16 @@ void tst_Import::hourlySectionFirst()
 namespace {
 // A compact row: "D 05" (daily, day 5 of March 2012), "H 05 3" (hourly, hour 3),
 // then "=Q1" for its heat.
-struct Spec {
+struct RowCase {
     QString type;
     QDate date;
     QVariant hour;
     double q1;
 };
-Spec spec(const QString &s)
+RowCase rowCase(const QString &s)
 {
     const QStringList p = s.split(' ');
-    Spec r{p[0], QDate(2012, 3, p[1].toInt()), {}, 0};
+    RowCase r{p[0], QDate(2012, 3, p[1].toInt()), {}, 0};
     if (p.size() > 2 && !p[2].startsWith('='))
         r.hour = p[2].toInt();
     r.q1 = p.last().startsWith('=') ? p.last().mid(1).toDouble() : 0;
@@ -679,13 +679,13 @@ void tst_Import::merge()
     const QString zavnom = QStringLiteral("00044444");
     db::Database::createTable(db::archiveTableName(zavnom), TDataModule1::archiveOldDef());
     for (const QString &s : stored) {
-        const Spec r = spec(s);
+        const RowCase r = rowCase(s);
         db::Database::exec("insert into rk00044444 (tdate, thour, type, Q1, Qk1) values (?, ?, ?, ?, 7)",
                            {r.date, r.hour, r.type, r.q1});
     }
     QVector<ImportedRow> rows;
     for (const QString &s : file) {
-        const Spec r = spec(s);
+        const RowCase r = rowCase(s);
         ImportedRow row;
         row.tdate = r.date;
         row.thour = r.hour;

@@ -1,8 +1,8 @@
 #include "archiveopening.h"
 
 #include "app/bookkeeping.h"
-#include "app/modul.h"
-#include "app/subscribercursor.h"
+#include "data/datamodule.h"
+#include "data/subscribercursor.h"
 #include "platform/database.h"
 #include "platform/formats.h"
 

@@ -1,6 +1,6 @@
 #include "formfind.h"
 
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "app/newestinstance.h"
 #include "app/rowsmodel.h"
 #include "app/subscriberstore.h"

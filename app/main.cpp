@@ -1,6 +1,6 @@
 #include "main.h"
 
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "platform/formats.h"
 #include "platform/messages.h"
 #include "ui_mainform.h"

@@ -3,7 +3,7 @@
 #include "app/archiveopening.h"
 #include "app/formfind.h"
 #include "app/main.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "app/newestinstance.h"
 #include "app/optionform.h"
 #include "app/tableform.h"

@@ -1,10 +1,10 @@
 // Main window: data-file import.
 
 #include "app/main.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "app/newestinstance.h"
 #include "app/readfile.h"
-#include "app/subscribercursor.h"
+#include "data/subscribercursor.h"
 #include "platform/messages.h"
 #include "ui_mainform.h"
 

@@ -2,10 +2,10 @@
 
 #include "app/main.h"
 
-#include "app/form1.h"
-#include "app/form5.h"
+#include "app/gsmspeedform.h"
+#include "app/balanceform.h"
 #include "app/formgsm.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "app/newestinstance.h"
 #include "link/modemclock.h"
 #include "link/modemtext.h"

@@ -3,7 +3,7 @@
 #include "app/designparameters.h"
 #include "app/keyfilters.h"
 #include "app/main.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "app/paramform.h"
 #include "app/subscriberstore.h"
 #include "platform/messages.h"

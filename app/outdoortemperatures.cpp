@@ -1,7 +1,7 @@
 #include "outdoortemperatures.h"
 
 #include "app/bookkeeping.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "platform/database.h"
 
 void OutdoorTemperatures::store(const QDate &date, double temperature)

@@ -1,7 +1,7 @@
 #include "subscriberstore.h"
 
 #include "app/bookkeeping.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "platform/database.h"
 
 namespace {

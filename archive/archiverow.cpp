@@ -1,6 +1,6 @@
 #include "archiverow.h"
 
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "platform/database.h"
 
 #include <QSqlRecord>

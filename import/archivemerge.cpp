@@ -1,6 +1,6 @@
 #include "archivemerge.h"
 
-#include "app/modul.h"
+#include "data/datamodule.h"
 
 #include <QSqlError>
 

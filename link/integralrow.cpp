@@ -1,6 +1,6 @@
 #include "integralrow.h"
 
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "link/meterexchange.h"
 #include "link/retryquestion.h"
 #include "platform/database.h"

@@ -1,7 +1,7 @@
 // Imports a data file of a year of daily and hourly records (a meter of
 // generation 3) into a fresh data folder, then once more into the filled
 // archive, and prints records per second for each.
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "import/datafileimport.h"
 #include "platform/cp1251.h"
 #include "platform/database.h"

@@ -6,7 +6,7 @@
 //   bench_poll [days]        (default 31: January 2023, hours 1-24)
 
 #include "app/main.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "platform/database.h"
 #include "testsupport.h"
 #include "tools/identimage.h"

@@ -5,7 +5,7 @@
 // hours 6 and 7, the span of the older meters' scenarios.
 
 #include "app/main.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "platform/database.h"
 #include "platform/datafolder.h"
 #include "testsupport.h"

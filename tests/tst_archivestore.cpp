@@ -1,6 +1,6 @@
 // Merging the scratch table into a meter's archive table.
 
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "archive/archiverow.h"
 #include "archive/archivestore.h"
 #include "sqlrows.h"

@@ -1,4 +1,4 @@
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "platform/database.h"
 #include "testsupport.h"
 

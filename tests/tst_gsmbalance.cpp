@@ -2,16 +2,16 @@
 // through the real serial-port code and the test modem on a pseudo-terminal.
 // The channel's waits run on a clock the test drives.
 
-#include "app/form1.h"
-#include "app/form5.h"
+#include "app/gsmspeedform.h"
+#include "app/balanceform.h"
 #include "app/main.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "platform/database.h"
 #include "platform/settings.h"
 #include "testsupport.h"
 #include "tools/testmodem.h"
-#include "ui_form1.h"
-#include "ui_form5.h"
+#include "ui_gsmspeedform.h"
+#include "ui_balanceform.h"
 
 #include <QComboBox>
 #include <QLineEdit>

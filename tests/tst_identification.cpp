@@ -4,7 +4,7 @@
 
 #include "app/main.h"
 #include "app/meteridentification.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "platform/database.h"
 #include "testsupport.h"
 #include "tools/identimage.h"

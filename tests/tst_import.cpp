@@ -1,5 +1,5 @@
 // Data-file import: record layouts, header checks, walk, merge.
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "import/archivemerge.h"
 #include "import/datafileimport.h"
 #include "platform/cp1251.h"

@@ -1,6 +1,6 @@
 // Integral values of two-channel meters (versions 2.x) into "S" + factory number.
 
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "exchangehoststub.h"
 #include "fakeexchange.h"
 #include "integralrows.h"

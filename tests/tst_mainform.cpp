@@ -1,5 +1,5 @@
 #include "app/main.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "platform/database.h"
 #include "platform/formats.h"
 #include "testsupport.h"

@@ -6,7 +6,7 @@
 
 #include "app/formgsm.h"
 #include "app/main.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "link/meterexchange.h"
 #include "platform/cp1251.h"
 #include "platform/database.h"

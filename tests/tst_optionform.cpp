@@ -1,7 +1,7 @@
 // The subscriber settings window: insert, edit, rename and their refusals.
 
 #include "app/main.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "app/optionform.h"
 #include "modalsupport.h"
 #include "platform/database.h"

@@ -3,7 +3,7 @@
 
 #include "app/designparameters.h"
 #include "app/main.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "app/optionform.h"
 #include "app/paramform.h"
 #include "app/rowsmodel.h"

@@ -4,7 +4,7 @@
 // and after every failure.
 
 #include "app/main.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "platform/database.h"
 #include "platform/datafolder.h"
 #include "pollscenario.h"

@@ -1,8 +1,8 @@
 // The data-file import window and its opener in the main window.
 #include "app/main.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "app/readfile.h"
-#include "app/subscribercursor.h"
+#include "data/subscribercursor.h"
 #include "import/datafile.h"
 #include "platform/database.h"
 #include "platform/datafolder.h"

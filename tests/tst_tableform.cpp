@@ -3,7 +3,7 @@
 
 #include "app/archiveopening.h"
 #include "app/main.h"
-#include "app/modul.h"
+#include "data/datamodule.h"
 #include "app/tableform.h"
 #include "modalsupport.h"
 #include "platform/database.h"

@@ -1,4 +1,4 @@
-#include "modul.h"
+#include "datamodule.h"
 
 using db::Column;
 using db::ColumnType;

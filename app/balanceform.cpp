@@ -1,9 +1,9 @@
-#include "form5.h"
+#include "balanceform.h"
 
 #include "link/modemtext.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
-#include "ui_form5.h"
+#include "ui_balanceform.h"
 
 TForm5 *Form5 = nullptr;
 

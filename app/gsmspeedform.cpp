@@ -1,8 +1,8 @@
-#include "form1.h"
+#include "gsmspeedform.h"
 
 #include "platform/messages.h"
 #include "platform/settings.h"
-#include "ui_form1.h"
+#include "ui_gsmspeedform.h"
 
 TForm1 *Form1 = nullptr;
 

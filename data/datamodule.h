@@ -3,7 +3,7 @@
 // current-subscriber cursor, and the creation of tables when missing.
 // Statements run through db::Database (bound values only).
 
-#include "app/subscribercursor.h"
+#include "data/subscribercursor.h"
 #include "platform/database.h"
 
 #include <QString>

@@ -1,0 +1,7 @@
+#include "archiveselection.h"
+
+ArchiveCommands &archiveCommands()
+{
+    static ArchiveCommands commands;
+    return commands;
+}

@@ -57,5 +57,8 @@ struct ArchiveCommands {
     std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> heatCorrection;
     // "Анализ потребления ТЭ": the consumption analysis and its report.
     std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> consumptionAnalysis;
+    // The analysis report over the rows the analysis left in table kerbo
+    // (previewed; returns when the preview closes).
+    std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> analysisReport;
 };
 ArchiveCommands &archiveCommands();

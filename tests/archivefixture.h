@@ -7,7 +7,6 @@
 #include "views/archiveselection.h"
 
 #include <QList>
-
 #include <QStringList>
 #include <QVariantMap>
 

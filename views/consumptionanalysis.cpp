@@ -39,11 +39,6 @@ float meterHeat(const QVariantMap &row, int variant, bool current)
     }
 }
 
-void dropKerbo()
-{
-    db::Database::dropTable(TDataModule1::kKerbo);
-}
-
 } // namespace
 
 std::optional<AnalysisDay> AnalyseDay(const AnalysisDesign &d, float Tn, float M1, float Qf)
@@ -178,7 +173,7 @@ void RunConsumptionAnalysis(const ArchiveSelection &selection, ArchiveCommandHos
         if (archiveCommands().analysisReport)
             archiveCommands().analysisReport(selection, host);
         host.setProgress(0);
-        dropKerbo();
+        db::Database::dropTable(TDataModule1::kKerbo);
     } catch (const db::DbError &e) {
         host.setProgress(0);
         Messages::informCaught(e);

@@ -166,6 +166,24 @@ private slots:
         QCOMPARE(run.host.progress.last(), 0);
     }
 
+    // Start-up registers the command; the current-subscriber cursor shows
+    // the design flow the run stored.
+    void registeredAtStartUp()
+    {
+        TempDataFolder folder;
+        RecordingMessages messages;
+        prepare(20.0, -32.0, 0.5);
+        addDay(kJan10, -6.0, 100, 1.0);
+        FormsFixture forms;
+        DataModule1->QueryTable1->open();
+        QVERIFY(archiveCommands().heatCorrection);
+        QVERIFY(archiveCommands().consumptionAnalysis);
+        GaugeHost host;
+        archiveCommands().consumptionAnalysis(selection(Window::Current), host);
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(DataModule1->QueryTable1->asFloat("DR"), 20.0);
+    }
+
     // The older window: Q1 - Q2 for variant 1, Gcal only from version 2.0.
     void olderWindowRun()
     {

@@ -1,6 +1,6 @@
 #include "optionform.h"
 
-#include "app/designparameters.h"
+#include "data/designparameters.h"
 #include "app/keyfilters.h"
 #include "app/main.h"
 #include "data/datamodule.h"

@@ -1,7 +1,7 @@
 #include "paramform.h"
 
 #include "app/bookkeeping.h"
-#include "app/designparameters.h"
+#include "data/designparameters.h"
 #include "app/keyfilters.h"
 #include "app/newestinstance.h"
 #include "platform/database.h"

@@ -9,6 +9,7 @@
 #include "app/paramform.h"
 #include "platform/database.h"
 #include "platform/datafolder.h"
+#include "views/archivecomputations.h"
 
 void StartUp::createForms()
 {
@@ -16,6 +17,7 @@ void StartUp::createForms()
         db::Database::open(DataFolder::databaseFile());
     MainForm = new TMainForm;
     DataModule1 = new TDataModule1;
+    registerArchiveComputations();
     // SummReport1, SummForm
     ParamForm = new TParamForm;
     FormGSM = new TFormGSM;

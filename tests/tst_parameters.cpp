@@ -1,7 +1,7 @@
 // Outdoor temperatures, design parameters, the report folder and the
 // poll's start at the newest stored day.
 
-#include "app/designparameters.h"
+#include "data/designparameters.h"
 #include "app/main.h"
 #include "data/datamodule.h"
 #include "app/optionform.h"

@@ -4,12 +4,26 @@
 // read the volume table `temp` that FillVolumeTable builds; the
 // certificates sum the volumes up to a date. Messages go to the operator
 // through the message sink. One object per call, as the callers use it.
+//
+// While a fill or a sum runs, the open archive window's statement button
+// and mass-or-volume choice are switched off (through volumeWindowHooks(),
+// set by the window) and pending events are let through after every row.
+// Each row's insert into `temp` that fails is left out without a message.
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 // The volume (m3) of m tonnes of water at t °C.
 double MassToVolume(double t, double m);
+
+// What the open archive window lends the conversion: inverting the enabled
+// state of its statement button and its mass-or-volume choice (called once
+// before the rows and once after them). Empty when no window is open.
+struct VolumeWindowHooks {
+    std::function<void()> invertControls;
+};
+VolumeWindowHooks &volumeWindowHooks();
 
 class KorrectMV {
 public:
@@ -23,6 +37,8 @@ public:
     // The supply and return volumes of all daily rows up to and including
     // the date; false (both 0) when there is no such row.
     bool SumVolumes(const QDate &date, double &volume1, double &volume2);
+
+    static constexpr const char *kVolumeTable = "temp";
 
 private:
     int m_generation;

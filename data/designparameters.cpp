@@ -1,7 +1,7 @@
 #include "designparameters.h"
 
-#include "app/bookkeeping.h"
 #include "data/datamodule.h"
+#include "data/subscriberkey.h"
 #include "platform/database.h"
 
 std::optional<DesignValues> DesignParameters::load(const QString &name, const QString &adress)

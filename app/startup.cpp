@@ -9,6 +9,7 @@
 #include "app/paramform.h"
 #include "platform/database.h"
 #include "platform/datafolder.h"
+#include "views/archivereports.h"
 
 void StartUp::createForms()
 {
@@ -24,6 +25,7 @@ void StartUp::createForms()
     // FormaInt, FormaArch
     FormFind = new TFormFind;
     FormRecord = new TFormRecord;
+    registerArchiveReports();
 }
 
 void StartUp::destroyForms()

@@ -10,6 +10,9 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QFontMetricsF>
+
+#include <algorithm>
 
 namespace report {
 
@@ -195,6 +198,38 @@ private:
     QHash<quint64, QFont> m_fonts;
 };
 
+// Cell borders drawn one by one would repeat every shared edge; the edges
+// on one line that touch or overlap are joined into one stroke, so a grid
+// of rows becomes one line per row edge and per column edge of the page.
+QVector<QLineF> mergedLines(const QVector<QLineF> &lines)
+{
+    struct Segment {
+        double at, from, to;
+        bool operator<(const Segment &o) const { return at != o.at ? at < o.at : from < o.from; }
+    };
+    QVector<Segment> across, down;
+    for (const QLineF &l : lines) {
+        if (l.y1() == l.y2())
+            across.append({l.y1(), qMin(l.x1(), l.x2()), qMax(l.x1(), l.x2())});
+        else
+            down.append({l.x1(), qMin(l.y1(), l.y2()), qMax(l.y1(), l.y2())});
+    }
+    QVector<QLineF> out;
+    auto merge = [&out](QVector<Segment> &segments, bool horizontal) {
+        std::sort(segments.begin(), segments.end());
+        constexpr double kTouch = 0.01;
+        for (int i = 0; i < segments.size();) {
+            Segment s = segments[i++];
+            while (i < segments.size() && qAbs(segments[i].at - s.at) < kTouch && segments[i].from <= s.to + kTouch)
+                s.to = qMax(s.to, segments[i++].to);
+            out << (horizontal ? QLineF(s.from, s.at, s.to, s.at) : QLineF(s.at, s.from, s.at, s.to));
+        }
+    };
+    merge(across, true);
+    merge(down, false);
+    return out;
+}
+
 } // namespace
 
 QVector<Page> layout(const QVector<Report> &reports)
@@ -214,34 +249,55 @@ void paint(QPagedPaintDevice &device, const QVector<Page> &pages)
     const double unit = device.logicalDpiX() / 25.4; // device pixels per mm
     auto px = [unit](double mm) { return mm * unit; };
     FontCache fonts;
+    // Reports repeat the same few texts (dates, masks of equal values,
+    // error codes): each is laid out once and reused.
+    QHash<QPair<quint64, QString>, double> widths;
+    QFontMetricsF metrics(QFont(), &device);
     QPen pen(Qt::black);
     pen.setWidthF(px(0.2));
     painter.setPen(pen);
+    const double pad = px(0.5);
+    QVector<QLineF> lines;
+    quint64 currentFont = 0;
     for (int p = 0; p < pages.size(); ++p) {
         if (p > 0)
             device.newPage();
+        lines.clear();
         for (const PlacedBand &b : pages[p].bands) {
             const double top = kMargin + b.top;
             for (const Cell &c : b.band.cells) {
                 const QRectF r(px(kMargin + c.x), px(top + c.y), px(c.w), px(c.h));
                 if (!c.text.isEmpty()) {
-                    painter.setFont(fonts.font(c.points, c.bold));
-                    int flags = Qt::AlignVCenter | Qt::TextDontClip;
-                    flags |= c.align == Align::Right ? Qt::AlignRight
-                             : c.align == Align::Center ? Qt::AlignHCenter
-                                                        : Qt::AlignLeft;
-                    painter.drawText(r.adjusted(px(0.5), 0, -px(0.5), 0), flags, c.text);
+                    const QFont &font = fonts.font(c.points, c.bold);
+                    const quint64 fontKey = quint64(c.points * 100) * 2 + (c.bold ? 1 : 0);
+                    if (fontKey != currentFont) {
+                        painter.setFont(font);
+                        currentFont = fontKey;
+                        metrics = QFontMetricsF(font, &device);
+                    }
+                    auto it = widths.find(qMakePair(fontKey, c.text));
+                    if (it == widths.end())
+                        it = widths.insert(qMakePair(fontKey, c.text), metrics.horizontalAdvance(c.text));
+                    const double width = *it;
+                    double x = r.left() + pad;
+                    if (c.align == Align::Right)
+                        x = r.right() - pad - width;
+                    else if (c.align == Align::Center)
+                        x = r.center().x() - width / 2;
+                    const double baseline = r.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+                    painter.drawText(QPointF(x, baseline), c.text);
                 }
                 if (c.borders & LeftEdge)
-                    painter.drawLine(r.topLeft(), r.bottomLeft());
+                    lines << QLineF(r.topLeft(), r.bottomLeft());
                 if (c.borders & RightEdge)
-                    painter.drawLine(r.topRight(), r.bottomRight());
+                    lines << QLineF(r.topRight(), r.bottomRight());
                 if (c.borders & TopEdge)
-                    painter.drawLine(r.topLeft(), r.topRight());
+                    lines << QLineF(r.topLeft(), r.topRight());
                 if (c.borders & BottomEdge)
-                    painter.drawLine(r.bottomLeft(), r.bottomRight());
+                    lines << QLineF(r.bottomLeft(), r.bottomRight());
             }
         }
+        painter.drawLines(mergedLines(lines));
     }
     painter.end();
 }

@@ -5,7 +5,10 @@
 #include "reportfixture.h"
 #include "views/archivereports.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -17,6 +20,7 @@ class tst_ReportPdf : public QObject {
 private slots:
     void statementWithCertificate();
     void unwritablePath();
+    void previewWindow();
 };
 
 namespace {
@@ -87,6 +91,35 @@ void tst_ReportPdf::statementWithCertificate()
 void tst_ReportPdf::unwritablePath()
 {
     QVERIFY(!report::writePdf("/nonexistent-folder/x.pdf", {}));
+}
+
+// The preview opens over the pages with a button that saves them as PDF.
+void tst_ReportPdf::previewWindow()
+{
+    report::Report r;
+    r.title.height = 10;
+    r.title.add(0, 0, 190, "Ведомость суточных параметров теплоснабжения RK52", report::Align::Center).points = 12;
+    r.pageFooter.height = 5;
+    r.pageFooter.add(0, 0, 40, "стр. {page}");
+    bool seen = false;
+    QTimer::singleShot(300, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QList<QAction *> saves;
+        for (QAction *a : dialog->findChildren<QAction *>())
+            if (a->text() == "Сохранить в PDF")
+                saves << a;
+        seen = saves.size() == 1;
+        dialog->resize(900, 700);
+        const QString keep = qEnvironmentVariable("KERBO_REPORT_KEEP");
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            dialog->grab().save(keep + "/preview.png");
+        }
+        dialog->close();
+    });
+    showPrintPreview({r}, nullptr);
+    QVERIFY(seen);
 }
 
 QTEST_MAIN(tst_ReportPdf)

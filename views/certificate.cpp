@@ -76,11 +76,13 @@ struct Reading {
     int hours = 0;
 };
 
-int hoursOf(const QString &nar)
+// The operating time of a reading; the current meters write -1 for an
+// unknown time, which counts as 0 like text that is no number.
+int hoursOf(const QString &nar, bool minusOneUnknown)
 {
     bool ok = false;
     const int h = nar.trimmed().toInt(&ok);
-    return ok && h != -1 ? h : 0;
+    return ok && !(minusOneUnknown && h == -1) ? h : 0;
 }
 
 float f32(const QVariant &v) { return float(db::asFloat(v)); }
@@ -96,7 +98,7 @@ Reading readEnd(const QString &table, const QDate &date, const ArchiveSelection 
     r.found = true;
     r.date = db::asDate(row.value("tdate"));
     r.nar = db::asText(row.value("nar"));
-    r.hours = hoursOf(r.nar);
+    r.hours = hoursOf(r.nar, sel.window == Window::Current);
     r.q1 = f32(row.value("q1"));
     r.q2 = f32(row.value("q2"));
     r.v = f32(row.value("v"));

@@ -3,6 +3,7 @@
 // KERBO_REPORT_KEEP=<folder> keeps the PDF and the images for a look.
 
 #include "reportfixture.h"
+#include "views/analysisreport.h"
 #include "views/archivereports.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@ class tst_ReportPdf : public QObject {
     Q_OBJECT
 private slots:
     void statementWithCertificate();
+    void analysisReport();
     void unwritablePath();
     void previewWindow();
 };
@@ -85,6 +87,47 @@ void tst_ReportPdf::statementWithCertificate()
         QFile::copy(pdf, keep + "/statement.pdf");
         for (const QString &image : images)
             QFile::copy(dir.filePath(image), keep + "/" + image);
+    }
+}
+
+void tst_ReportPdf::analysisReport()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("poppler-utils are not installed (scripts/deps.sh installs them)");
+    QVector<QVariantMap> rows;
+    for (int day = 1; day <= 60; ++day)
+        rows << QVariantMap{{"tdate", QDate(2024, 1, 1).addDays(day - 1).toString(Qt::ISODate)},
+                            {"tp1", 80.0},
+                            {"tp2", 55.0},
+                            {"d", 12.5},
+                            {"tf1", 78.0},
+                            {"tf2", 50.0},
+                            {"qr", 10.0},
+                            {"qf", 9.5},
+                            {"ecq", 0.5},
+                            {"tn", -5.0}};
+    const AnalysisSubscriber who{"Школа 5", "ул. Мира, 1", 0.25, 18.0, 20.0};
+    const QVector<report::Page> pages =
+        report::layout({buildAnalysisReport(ArchiveSelection::Window::Current, who, "9C", "3.5", rows)});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("analysis.pdf");
+    QVERIFY(report::writePdf(pdf, pages));
+    const QString text = run("pdftotext", {"-layout", pdf, "-"}).value_or(QString());
+    const QStringList pageTexts = text.split(QChar('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pageTexts.size(), pages.size());
+    QVERIFY(pages.size() >= 2);
+    for (const QString &page : pageTexts) {
+        // pdftotext joins the title's two blanks into one
+        QVERIFY(page.simplified().contains("Анализ потребления ТЭ на отопление (ГВС)"));
+        QVERIFY(page.contains("Qp, ГКал"));
+        QVERIFY(page.contains("Qf,ГКал"));
+    }
+    QVERIFY(pageTexts.last().contains("600,00")); // the Qr total
+    QVERIFY(pageTexts.first().simplified().contains("Расчётный расход, т : 20.000"));
+    const QString keep = qEnvironmentVariable("KERBO_REPORT_KEEP");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        QFile::copy(pdf, keep + "/analysis.pdf");
     }
 }
 

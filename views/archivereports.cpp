@@ -16,9 +16,9 @@ namespace {
 
 const char *const kNoRows = "нет информации  в запросе";
 
-void reportFailure(const db::DbError &e)
+void reportFailure(const std::exception &e)
 {
-    Messages::inform(QStringLiteral("Поймано исключение : ") + e.text());
+    Messages::inform(QStringLiteral("Поймано исключение : ") + QString::fromUtf8(e.what()));
 }
 
 QString typeLetter(const ArchiveSelection &sel) { return QString(QChar::fromLatin1(sel.kind)); }
@@ -164,7 +164,7 @@ void runStatement(const ArchiveSelection &sel, ArchiveCommandHost &host)
             return;
         }
         PrintJob{sel, meter, flag, variant, host}.run();
-    } catch (const db::DbError &e) {
+    } catch (const std::exception &e) {
         reportFailure(e);
     }
 }
@@ -187,7 +187,7 @@ void runAnalysisReport(const ArchiveSelection &sel, ArchiveCommandHost &host)
         const report::Report r = buildAnalysisReport(sel.window, who, db::asText(sel.meter.value("flag")),
                                                      db::asText(sel.meter.value("nvers")), rows);
         reportPreview()({r}, host.owner());
-    } catch (const db::DbError &e) {
+    } catch (const std::exception &e) {
         reportFailure(e);
     }
 }

@@ -33,7 +33,8 @@ public:
     void setProgress(int) override {}
 };
 
-// Keeps what the commands preview, laid out in pages.
+// Keeps what the commands preview, laid out in pages; on the way out it
+// puts back the real preview and the real volume source.
 class CapturedPreview {
 public:
     CapturedPreview()

@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "platform/datafolder.h"
 #include "views/archivecomputations.h"
+#include "views/archivereports.h"
 
 void StartUp::createForms()
 {
@@ -26,6 +27,7 @@ void StartUp::createForms()
     // FormaInt, FormaArch
     FormFind = new TFormFind;
     FormRecord = new TFormRecord;
+    registerArchiveReports();
 }
 
 void StartUp::destroyForms()

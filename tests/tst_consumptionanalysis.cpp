@@ -8,6 +8,7 @@
 #include "sqlrows.h"
 #include "testsupport.h"
 #include "views/consumptionanalysis.h"
+#include "views/reportpreview.h"
 
 #include <QTest>
 
@@ -178,9 +179,17 @@ private slots:
         DataModule1->QueryTable1->open();
         QVERIFY(archiveCommands().heatCorrection);
         QVERIFY(archiveCommands().consumptionAnalysis);
+        // The registered report previews the analysis; keep what it shows.
+        int previews = 0;
+        const ReportPreview shown = reportPreview();
+        reportPreview() = [&previews](const QVector<report::Report> &reports, QWidget *) {
+            previews += int(reports.size());
+        };
         GaugeHost host;
         archiveCommands().consumptionAnalysis(selection(Window::Current), host);
+        reportPreview() = shown;
         QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(previews, 1);
         QCOMPARE(DataModule1->QueryTable1->asFloat("DR"), 20.0);
     }
 

@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include <QFileInfo>
 #include <QSqlRecord>
 
 namespace db {
@@ -9,6 +10,9 @@ const QString kConnection = QStringLiteral("KERBO52");
 int g_txDepth = 0;
 QString g_file;
 int g_busyTimeout = 5000;
+// The file was found damaged: no statement reaches it again, so nothing
+// of the program writes into it.
+bool g_damaged = false;
 
 // SQLite's primary result codes that mean the file itself is unusable.
 enum SqliteCode { kPerm = 3, kBusy = 5, kLocked = 6, kReadOnly = 8, kIoErr = 10, kCorrupt = 11, kCantOpen = 14,
@@ -38,13 +42,15 @@ void fail(const QSqlError &error, const QString &context)
     case kPerm:
     case kReadOnly:
         throw DbUnavailable(readOnlyText(g_file));
+    case kCorrupt:
+    case kNotADb:
+        g_damaged = true;
+        throw DbUnavailable(unavailableText(g_file));
     case kBusy:
     case kLocked:
     case kIoErr:
-    case kCorrupt:
     case kCantOpen:
     case kProtocol:
-    case kNotADb:
         throw DbUnavailable(unavailableText(g_file));
     default:
         break;
@@ -90,6 +96,7 @@ void Database::open(const QString &file)
 {
     close();
     g_file = file;
+    g_damaged = false;
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
     d.setDatabaseName(file);
     d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeout));
@@ -105,10 +112,18 @@ void Database::open(const QString &file)
 
 void Database::check()
 {
-    QSqlQuery q = exec(QStringLiteral("pragma quick_check"));
-    if (!q.next() || q.value(0).toString() != QLatin1String("ok"))
-        throw DbUnavailable(unavailableText(g_file));
-    q.finish();
+    {
+        QSqlQuery q = exec(QStringLiteral("pragma quick_check"));
+        if (!q.next() || q.value(0).toString() != QLatin1String("ok")) {
+            g_damaged = true;
+            throw DbUnavailable(unavailableText(g_file));
+        }
+    }
+    // A file opened for reading only, or in a folder where its journal
+    // cannot be made, takes no change.
+    const QFileInfo info(g_file);
+    if ((info.exists() && !info.isWritable()) || !QFileInfo(info.absolutePath()).isWritable())
+        throw DbUnavailable(readOnlyText(g_file));
     // Taking the write lock and letting it go writes nothing.
     exec(QStringLiteral("begin immediate"));
     exec(QStringLiteral("rollback"));
@@ -141,8 +156,9 @@ QSqlDatabase Database::handle()
     if (!QSqlDatabase::contains(kConnection))
         throw DbError(QStringLiteral("База данных не открыта"));
     QSqlDatabase d = QSqlDatabase::database(kConnection, false);
-    // A file that could not be opened at start-up stays unusable.
-    if (!d.isOpen())
+    // A file that could not be opened at start-up, or was found damaged,
+    // stays unusable.
+    if (!d.isOpen() || g_damaged)
         throw DbUnavailable(unavailableText(g_file));
     return d;
 }

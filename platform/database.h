@@ -83,7 +83,8 @@ public:
     static void open(const QString &file);
     // Reads every page once and takes the write lock for a moment: throws
     // DbUnavailable when the file is damaged, held by another program or
-    // cannot be written. Changes nothing.
+    // cannot be written. Changes nothing. A file found damaged, here or by
+    // any statement, takes no further statement until the next open().
     static void check();
     // The file given to the last open().
     static QString file();

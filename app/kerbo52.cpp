@@ -35,10 +35,15 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Программа обмена с RK-52 (версия 5.5)"));
     WidgetMessageSink sink;
     Messages::install(&sink);
-    StartUp::createForms();
-    QObject::connect(MainForm, &TMainForm::closed, &app, [] { QCoreApplication::exit(0); });
-    MainForm->show();
-    app.exec();
+    try {
+        StartUp::createForms();
+        QObject::connect(MainForm, &TMainForm::closed, &app, [] { QCoreApplication::exit(0); });
+        MainForm->show();
+        app.exec();
+    } catch (const std::exception &e) {
+        // Nothing the operator could work with came up.
+        Messages::informCaught(e);
+    }
     Messages::install(nullptr);
     StartUp::destroyForms();
     return 0;

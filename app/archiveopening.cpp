@@ -137,8 +137,8 @@ std::optional<QDate> ArchiveOpening::lastDailyDate(const QString &zavnom, QStrin
             return std::nullopt;
         }
         return daily->second;
-    } catch (const db::DbError &) {
-        *message = kNoArchiveTable;
+    } catch (const db::DbError &e) {
+        *message = e.unavailable() ? e.text() : kNoArchiveTable;
         return std::nullopt;
     }
 }

@@ -36,21 +36,31 @@ void TFormFind::openFrom(QWidget *owner)
 {
     TFormFind window(owner);
     NewestInstance<TFormFind> newest(FormFind, &window);
-    window.showFullList();
+    // A list that cannot be read opens no window.
+    if (!window.showFullList())
+        return;
     window.exec();
 }
 
-void TFormFind::showFullList()
+bool TFormFind::showFullList()
 {
-    m_model->setRows(SubscriberStore::fullList());
+    try {
+        m_model->setRows(SubscriberStore::fullList());
+    } catch (const db::DbError &e) {
+        Messages::informCaught(e);
+        return false;
+    }
     m_ui->DBGrid1->setCurrentIndex(m_model->index(0, 0));
+    return true;
 }
 
 void TFormFind::search(const QString &column, const QString &text)
 {
     try {
         m_model->setRows(SubscriberStore::search(column, text));
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        if (e.unavailable())
+            Messages::informCaught(e);
         m_model->setRows({});
     }
     m_ui->DBGrid1->setCurrentIndex(m_model->index(0, 0));

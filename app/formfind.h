@@ -29,8 +29,10 @@ public:
     void ToolButton4Click(); // "Выход"
 
     // The list: every named subscriber, or those whose column holds the
-    // text. A failing search leaves the list empty without a message.
-    void showFullList();
+    // text. A failing search leaves the list empty without a message,
+    // unless the database itself cannot be read. showFullList: false
+    // (after the message) when the list cannot be read.
+    bool showFullList();
     void search(const QString &column, const QString &text);
 
     Ui::FormFind *ui() const { return m_ui; }

@@ -1,28 +1,48 @@
 // Program entry: initialise the application, create the start-up windows,
-// run the message loop. An exception that escapes is shown, then the
-// program ends with 0.
+// run the message loop. The program ends when its main window closes (or a
+// handler ends it on purpose), never because the last visible window went:
+// the main window hides while some windows are open. A failure that a
+// handler let through is shown over the operator's window and the program
+// goes on.
 
 #include "app/main.h"
 #include "app/startup.h"
 #include "app/widgetmessages.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <exception>
+
+namespace {
+class Application final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            Messages::informCaught(e);
+        }
+        return false;
+    }
+};
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kerbo52"));
     QApplication::setApplicationDisplayName(QStringLiteral("Программа обмена с RK-52 (версия 5.5)"));
     WidgetMessageSink sink;
     Messages::install(&sink);
     try {
         StartUp::createForms();
+        QObject::connect(MainForm, &TMainForm::closed, &app, [] { QCoreApplication::exit(0); });
         MainForm->show();
         app.exec();
     } catch (const std::exception &e) {
-        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), QString::fromUtf8(e.what()));
+        // Nothing the operator could work with came up.
+        Messages::informCaught(e);
     }
     Messages::install(nullptr);
     StartUp::destroyForms();

@@ -105,13 +105,21 @@ void TMainForm::showGridRows(const QList<GridColumn> &columns, const QList<QVari
 
 bool TMainForm::collectorMode() const { return m_ui->N11->isChecked(); }
 
-bool TMainForm::subscriberTableExists()
+bool TMainForm::subscriberTableReady(const QString &missing)
 {
+    bool exists = false;
     try {
-        return db::Database::tableExists(QString::fromLatin1(TDataModule1::kAbonent));
-    } catch (const db::DbError &) {
-        return false;
+        exists = db::Database::tableExists(QString::fromLatin1(TDataModule1::kAbonent));
+    } catch (const db::DbError &e) {
+        // A database that cannot be read is no missing table.
+        if (e.unavailable()) {
+            Messages::informCaught(e);
+            return false;
+        }
     }
+    if (!exists)
+        Messages::inform(missing);
+    return exists;
 }
 
 void TMainForm::FormActivate()
@@ -222,8 +230,9 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    if (FormClose())
+    if (FormClose()) {
         event->accept();
-    else
+        emit closed();
+    } else
         event->ignore();
 }

@@ -82,8 +82,9 @@ public:
 
     // The reading mode "Устройства сбора информации" is chosen.
     bool collectorMode() const;
-    // Table abonent exists; a database that cannot answer has none.
-    static bool subscriberTableExists();
+    // Table abonent exists; otherwise says why not: `missing` when it was
+    // never made, the database's own message when it cannot be read.
+    static bool subscriberTableReady(const QString &missing);
 
     // The grid's design columns, in order.
     static QList<GridColumn> designColumns();
@@ -193,6 +194,12 @@ public:
     // "Файл" / "Прочитать файл с данными": the import window, modal, with
     // the main window hidden meanwhile.
     void N8Click();
+
+signals:
+    // The operator closed the window ("Выход" or the title bar) and it let
+    // itself close: the program ends here and nowhere else by a closing
+    // window.
+    void closed();
 
 protected:
     void changeEvent(QEvent *event) override;

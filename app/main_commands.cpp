@@ -70,11 +70,15 @@ void TMainForm::N10Click()
 void TMainForm::Button3Click()
 {
     Formats::resetToProgramDefaults();
-    if (!subscriberTableExists()) {
-        Messages::inform(QStringLiteral("Не создана база потребителей"));
+    if (!subscriberTableReady(QStringLiteral("Не создана база потребителей")))
+        return;
+    std::optional<QVariant> count;
+    try {
+        count = db::Database::scalar(QStringLiteral("select count(*) from abonent"));
+    } catch (const db::DbError &e) {
+        Messages::informCaught(e);
         return;
     }
-    const auto count = db::Database::scalar(QStringLiteral("select count(*) from abonent"));
     if (!count || count->toInt() == 0) {
         Messages::inform(QStringLiteral("Нет записей в базе потребителей"));
         return;

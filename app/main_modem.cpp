@@ -31,10 +31,8 @@ void TMainForm::connectModem()
 
 void TMainForm::SpeedButton1Click()
 {
-    if (!subscriberTableExists()) {
-        Messages::inform(QStringLiteral("Не создана база данных абонентов"));
+    if (!subscriberTableReady(QStringLiteral("Не создана база данных абонентов")))
         return;
-    }
     const SubscriberCursor *cursor = DataModule1->QueryTable1;
     const bool hasFields = cursor->isOpen() && !cursor->isEmpty()
         && std::ranges::all_of(QStringList{"port", "telephone", "nabor", "modem"},

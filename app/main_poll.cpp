@@ -1,6 +1,7 @@
 // Main window: poll.
 
 #include "app/main.h"
+#include "app/subscriberstore.h"
 #include "data/datamodule.h"
 #include "archive/archivestore.h"
 #include "archive/archivereaders.h"
@@ -146,10 +147,8 @@ int TMainForm::CountDays() const
 void TMainForm::Button1Click()
 {
     Formats::resetToProgramDefaults();
-    if (!subscriberTableExists()) {
-        Messages::inform(QStringLiteral("Не создана база данных абонентов"));
+    if (!subscriberTableReady(QStringLiteral("Не создана база данных абонентов")))
         return;
-    }
     const QDate d1 = DateTimePicker1->date(), d2 = DateTimePicker2->date();
     SubscriberCursor *cursor = DataModule1->QueryTable1;
     if (cursor->isEmpty()) {
@@ -168,6 +167,13 @@ void TMainForm::Button1Click()
     if (!cursor->value(QStringLiteral("TP")).isNull()) {
         TP = cursor->asRounded(QStringLiteral("TP"));
         TV = cursor->asRounded(QStringLiteral("TV"));
+    }
+    // A controller without a line of its own cannot be switched: the row
+    // was stored before lines were asked for, or by hand.
+    if (kc && !collectorMode() && !isControllerLine(nomerks)) {
+        Messages::inform(QStringLiteral("У абонента не указан номер линии контроллера связи (от 1 до 13): "
+                                        "укажите его в настройке абонента"));
+        return;
     }
     if (collectorMode())
         kc = true;

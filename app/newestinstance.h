@@ -3,6 +3,7 @@
 // freshly opened window is shown the global points at it; afterwards it
 // points again at the window it designated before (the start-up instance).
 
+#include <QDialog>
 #include <QWidget>
 
 template <typename T> class NewestInstance {
@@ -17,9 +18,20 @@ private:
     T *m_previous;
 };
 
+// Hides a window that opens another for a while. A dialog's own hiding
+// would end its modal loop, and the dialog would be gone for good once the
+// window it opened closes: it is hidden as a plain window instead.
+inline void hideWhileAway(QWidget *owner)
+{
+    if (qobject_cast<QDialog *>(owner))
+        owner->QWidget::setVisible(false);
+    else
+        owner->hide();
+}
+
 // Opens a fresh modal window as the newest instance of its global, after
 // `prepare` has filled it. With hideOwner the owner is hidden while the
-// window is open.
+// window is open and shown again afterwards.
 template <typename Window, typename Prepare>
 void openModal(Window *&global, QWidget *owner, Prepare prepare, bool hideOwner = false)
 {
@@ -27,8 +39,10 @@ void openModal(Window *&global, QWidget *owner, Prepare prepare, bool hideOwner 
     NewestInstance<Window> newest(global, &window);
     prepare(window);
     if (hideOwner && owner)
-        owner->hide();
+        hideWhileAway(owner);
     window.exec();
-    if (hideOwner && owner)
+    if (hideOwner && owner) {
         owner->show();
+        owner->activateWindow();
+    }
 }

@@ -164,6 +164,10 @@ void TOptionForm::Button1Click()
         Messages::inform(QStringLiteral(" В базе данных уже есть абонент с таким именем и адресом "));
         return;
     }
+    if (result == SubscriberStore::Result::Unavailable) {
+        Messages::inform(error);
+        return;
+    }
     if (result == SubscriberStore::Result::Failed) {
         Messages::inform(newSubscriber ? QStringLiteral("Поймано исключение при записи в таблицу для абонентов \n"
                                                         "возможно используется старая версия программы")

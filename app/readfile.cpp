@@ -129,9 +129,12 @@ void TReadForm::Button1Click()
         Messages::inform(out.message);
         break;
     case datafile::ImportStatus::Empty:
-        break; // a file without records: nothing to say, nothing deleted
+        // A file without records stays; only skipped groups are worth a word.
+        if (const QString closing = datafile::closingMessage(out); !closing.isEmpty())
+            Messages::inform(closing);
+        break;
     case datafile::ImportStatus::Written:
-        Messages::inform(QStringLiteral("Данные записаны"));
+        Messages::inform(datafile::closingMessage(out));
         if (CheckBox1->isChecked()) {
             if (QFile::remove(file)) {
                 DirectoryListBox1Change();

@@ -11,11 +11,40 @@
 #include "platform/datafolder.h"
 #include "views/archivecomputations.h"
 #include "views/archivereports.h"
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QDir>
+
+bool StartUp::openDatabase()
+{
+    const QString folder = DataFolder::path();
+    if (!QDir(folder).exists()) {
+        Messages::inform(QStringLiteral("Не удалось создать папку данных: ") + folder);
+        // Statements then fail with the message that names the file.
+        try {
+            db::Database::open(DataFolder::databaseFile());
+        } catch (const db::DbError &) {
+        }
+        return false;
+    }
+    try {
+        db::Database::open(DataFolder::databaseFile());
+        db::Database::check();
+    } catch (const db::DbError &e) {
+        Messages::informCaught(e);
+        return false;
+    }
+    return true;
+}
 
 void StartUp::createForms()
 {
+    // The main window hides while the import window and the subscriber
+    // settings are open; a message box closed then must not end the run.
+    QApplication::setQuitOnLastWindowClosed(false);
     if (!db::Database::isOpen())
-        db::Database::open(DataFolder::databaseFile());
+        openDatabase();
     MainForm = new TMainForm;
     DataModule1 = new TDataModule1;
     registerArchiveComputations();

@@ -4,8 +4,16 @@
 
 class StartUp {
 public:
-    // Creates MainForm and DataModule1 (and the later start-up windows).
-    // Throws db::DbError when the database cannot be opened.
+    // Opens the database when it is not open yet, then creates MainForm and
+    // DataModule1 (and the later start-up windows). A data folder that
+    // cannot be made, or a database that is damaged, held by another
+    // program or read-only, is said in a message naming it; the windows
+    // come up all the same and every command that needs the database says
+    // so again. From here on only the main window's closing ends the
+    // program, not the last visible window.
     static void createForms();
+    // The start-up check of the data folder and the database file; false
+    // (after the message) when either cannot be used.
+    static bool openDatabase();
     static void destroyForms();
 };

@@ -41,6 +41,9 @@ std::optional<QString> SubscriberStore::refusal(const SubscriberRecord &r)
         return QStringLiteral("Не известен адрес абонент");
     if (r.imbalanceOn && r.imbalancePercent == -1)
         return QStringLiteral("Не указан небалланс масс");
+    // Line 0 would make the channel select "#-1A".
+    if (r.kc && !isControllerLine(r.nomerks))
+        return controllerLineRequest();
     return std::nullopt;
 }
 
@@ -59,7 +62,7 @@ SubscriberStore::Result SubscriberStore::insert(const SubscriberRecord &r, QStri
     } catch (const db::DbError &e) {
         if (error)
             *error = e.text();
-        return Result::Failed;
+        return e.unavailable() ? Result::Unavailable : Result::Failed;
     }
 }
 
@@ -87,7 +90,7 @@ SubscriberStore::Result SubscriberStore::update(const QString &oldName, const QS
     } catch (const db::DbError &e) {
         if (error)
             *error = e.text();
-        return Result::Failed;
+        return e.unavailable() ? Result::Unavailable : Result::Failed;
     }
 }
 

@@ -19,15 +19,24 @@ struct SubscriberRecord {
     bool nabor = false;
     int port = 1;    // written as "COM" + number
     bool kc = false; // a communication controller sits on the line
-    int nomerks = 0; // its line
+    int nomerks = 0; // its line, 1..13 (0 until one is chosen)
     // Mass-imbalance control the poll applies: switch and allowed percent.
     bool imbalanceOn = false;
     int imbalancePercent = 0; // -1 when the typed text is no number
 };
 
+// The controller switches one of its 13 lines to the port.
+constexpr int kControllerLines = 13;
+inline bool isControllerLine(int line) { return line >= 1 && line <= kControllerLines; }
+inline QString controllerLineRequest()
+{
+    return QStringLiteral("Укажите номер линии контроллера связи (от 1 до 13)");
+}
+
 class SubscriberStore {
 public:
-    enum class Result { Stored, Duplicate, Failed };
+    // Unavailable: the database file cannot be used (the error text says so).
+    enum class Result { Stored, Duplicate, Failed, Unavailable };
 
     // The port number a stored port name gives: the fourth character of a
     // text that contains "COM", read alone; 1 when there is none such.

@@ -1,5 +1,7 @@
 #include "widgetmessages.h"
 
+#include "app/main.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -7,21 +9,34 @@ namespace {
 QString caption() { return QApplication::applicationDisplayName(); }
 } // namespace
 
+QWidget *WidgetMessageSink::owner()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    if (MainForm && MainForm->isVisible())
+        return MainForm;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (w->isVisible() && !w->isMinimized() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip))
+            return w;
+    return nullptr;
+}
+
 void WidgetMessageSink::inform(const QString &text)
 {
-    QMessageBox::information(QApplication::activeWindow(), caption(), text);
+    QMessageBox::information(owner(), caption(), text);
 }
 
 bool WidgetMessageSink::askYesNo(const QString &text)
 {
-    return QMessageBox::critical(QApplication::activeWindow(), caption(), text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::critical(owner(), caption(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool WidgetMessageSink::confirm(const QString &text)
 {
-    return QMessageBox::question(QApplication::activeWindow(), caption(), text, QMessageBox::Ok | QMessageBox::Cancel) ==
-           QMessageBox::Ok;
+    return QMessageBox::question(owner(), caption(), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 void WidgetMessageSink::endProgram()

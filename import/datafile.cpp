@@ -3,6 +3,8 @@
 #include "link/metercodec.h"
 #include "platform/database.h"
 
+#include <cmath>
+
 namespace datafile {
 
 QString describe(const FileProblem &problem, const QString &filePath)
@@ -125,7 +127,8 @@ HeaderResult readHeader(const QStringList &lines)
     h.versionText = version->right(3);
     bool versionOk = false;
     h.version = h.versionText.trimmed().toFloat(&versionOk);
-    if (!versionOk)
+    // "nan" and "inf" read as floats but are no version.
+    if (!versionOk || !std::isfinite(h.version))
         return {std::nullopt, {QStringLiteral("Ошибочный номер версии прибора"), 6}};
 
     const auto du1 = r.keyed(7, "du1=", QStringLiteral("Не извнстен du1"));

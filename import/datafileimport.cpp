@@ -15,7 +15,6 @@ namespace datafile {
 
 namespace {
 
-const QString kDamaged = damagedFileText();
 const QString kDailyHour = QStringLiteral("   ");
 
 bool isDailyDateLine(const QString &line)
@@ -55,28 +54,46 @@ QString rowKey(const ImportedRow &r)
 
 } // namespace
 
-RecordResult ParseFileRecord(const QStringList &lines, int i, const DataFileHeader &header, const QString &dateText,
+RecordResult ParseFileRecord(const QString &record, const DataFileHeader &header, const QString &dateText,
                              const QString &hourText)
 {
     const QString type = hourText.contains(QStringLiteral("час")) ? QStringLiteral("H") : QStringLiteral("D");
     const int count = recordLinesPerGroup(header.version);
     if (count == 0)
-        return {RecordResult::Kind::Rejected, {}, {}};
-    // A group cut off by the end of the file is damaged.
-    if (i + count >= lines.size())
-        return {RecordResult::Kind::Malformed, {}, kDamaged, 0};
+        return {RecordResult::Kind::Skipped, {}, {}};
     RecordResult r;
-    if (count == 1) {
-        r = ParseFileRecordV1(lines.at(i + 1), dateText, type, hourText, header.variant, header.flowScaleCodes);
-    } else {
-        const QString record = lines.at(i + 1) + lines.at(i + 2);
-        r = header.version < 3.0f ? ParseFileRecordV2(record, dateText, type, hourText, header.variant)
-                                  : ParseFileRecordV3(record, dateText, type, hourText);
-    }
+    if (count == 1)
+        r = ParseFileRecordV1(record, dateText, type, hourText, header.variant, header.flowScaleCodes);
+    else if (header.version < 3.0f)
+        r = ParseFileRecordV2(record, dateText, type, hourText, header.variant);
+    else
+        r = ParseFileRecordV3(record, dateText, type, hourText);
     if (r.kind == RecordResult::Kind::Row)
         storeAsPolled(r.row, header.version);
     return r;
 }
+
+QString groupMessageText(const GroupMessage &m)
+{
+    return m.text + QStringLiteral("\nСтрока: ") + QString::number(m.line + 1);
+}
+
+namespace {
+
+bool isSectionMarker(const QString &line)
+{
+    return line.contains(QLatin1String("sut. archiv")) || line.contains(QLatin1String("chas. archiv"));
+}
+
+// A line that begins something of its own, so it is no record line of the
+// group before it.
+bool beginsSomething(const QString &line)
+{
+    return line.trimmed().isEmpty() || isDailyDateLine(line) || isHourlyDateLine(line) || isHourLine(line) ||
+           isSectionMarker(line);
+}
+
+} // namespace
 
 WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
 {
@@ -84,9 +101,25 @@ WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
     const int count = recordLinesPerGroup(header.version);
     if (count == 0)
         return out; // no record layout below version 1
+    const int n = int(lines.size());
+    const auto skip = [&out](int line) {
+        if (out.skipped++ == 0)
+            out.firstSkippedLine = line;
+    };
     QHash<QString, qsizetype> seen;
+    // The group whose first line is line i; returns the line after it.
     const auto group = [&](int i, const QString &dateText, const QString &hourText) {
-        const RecordResult r = ParseFileRecord(lines, i, header, dateText, hourText);
+        QString record;
+        int taken = 0;
+        while (taken < count && i + 1 + taken < n && !beginsSomething(lines.at(i + 1 + taken)))
+            record += lines.at(i + 1 + taken++);
+        const int next = i + 1 + taken;
+        // A group cut off by the end of the file.
+        if (taken < count && next >= n) {
+            skip(i);
+            return next;
+        }
+        const RecordResult r = ParseFileRecord(record, header, dateText, hourText);
         switch (r.kind) {
         case RecordResult::Kind::Row: {
             // A date (and hour) that comes twice: the later group counts.
@@ -100,43 +133,62 @@ WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
             break;
         }
         case RecordResult::Kind::Rejected:
-            Messages::inform(r.message);
-            processPendingEvents();
+            out.messages << GroupMessage{r.message, qMin(i + r.lineOffset, next - 1)};
+            break;
+        case RecordResult::Kind::Skipped:
+            skip(i);
             break;
         case RecordResult::Kind::Malformed:
-            out.problem = FileProblem{r.message, i + r.lineOffset};
+            out.problem = FileProblem{r.message, qMin(i + r.lineOffset, next - 1)};
             break;
         }
+        return next;
     };
 
     bool hourly = header.firstSection == Section::Hourly;
     QString dateText;
-    const int n = int(lines.size());
     int i = kFirstSectionLine;
     while (i < n && !out.problem) {
         const QString &line = lines.at(i);
         if (line.trimmed().isEmpty()) {
             ++i;
-        } else if (!hourly && isDailyDateLine(line)) {
-            group(i, line, kDailyHour);
-            i += 1 + count;
-        } else if (!hourly && line.contains(QLatin1String("chas. archiv"))) {
+        } else if (line.contains(QLatin1String("chas. archiv"))) {
             hourly = true;
+            dateText.clear();
             ++i;
+        } else if (line.contains(QLatin1String("sut. archiv"))) {
+            hourly = false;
+            ++i;
+        } else if (!hourly && isDailyDateLine(line)) {
+            i = group(i, line, kDailyHour);
         } else if (hourly && isHourlyDateLine(line)) {
             dateText = line;
             ++i;
-        } else if (hourly && isHourLine(line) && !dateText.isEmpty()) {
-            group(i, dateText, line);
-            i += 1 + count;
+        } else if (hourly && isHourLine(line)) {
+            i = group(i, dateText, line);
         } else {
-            // A line that starts no group: the groups are out of step.
-            out.problem = FileProblem{kDamaged, i};
+            // A line that belongs to no group.
+            skip(i);
+            ++i;
         }
     }
-    if (out.problem)
+    if (out.problem) {
         out.rows.clear();
+        out.messages.clear();
+    }
     return out;
+}
+
+QString closingMessage(const ImportOutcome &outcome)
+{
+    QStringList parts;
+    if (outcome.status == ImportStatus::Written)
+        parts << QStringLiteral("Данные записаны");
+    if (outcome.status != ImportStatus::Refused && outcome.skipped > 0)
+        parts << QStringLiteral("Пропущено нечитаемых записей: %1, первая в строке %2")
+                     .arg(outcome.skipped)
+                     .arg(outcome.firstSkippedLine + 1);
+    return parts.join(QLatin1Char('\n'));
 }
 
 namespace {
@@ -223,6 +275,11 @@ ImportOutcome ImportDataFile(const QString &path, const QDate &today)
     try {
         if (const auto conflict = ownershipConflict(h))
             return refused(*conflict);
+        // Each skipped group's message, confirmed before anything is written.
+        for (const GroupMessage &m : walk.messages) {
+            Messages::inform(groupMessageText(m));
+            processPendingEvents();
+        }
         db::Transaction tx;
         recordMeter(h);
         recordSubscriber(h);
@@ -234,11 +291,13 @@ ImportOutcome ImportDataFile(const QString &path, const QDate &today)
         db::Database::dropTable(QString::fromLatin1(kTmp));
         tx.commit();
     } catch (const db::DbError &e) {
+        if (e.unavailable())
+            return refused(e.text());
         return refused(describe(
             {QStringLiteral("Ошибка записи параметров теплоснабжения \n  в базу данных  \n") + e.text(), -1}, path));
     }
     const int rows = int(walk.rows.size());
-    return {rows > 0 ? ImportStatus::Written : ImportStatus::Empty, {}, rows};
+    return {rows > 0 ? ImportStatus::Written : ImportStatus::Empty, {}, rows, walk.skipped, walk.firstSkippedLine};
 }
 
 } // namespace datafile

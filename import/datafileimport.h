@@ -1,14 +1,18 @@
 #pragma once
 // Importing one text data file into the database.
 //
-// The whole file is read and checked before anything is written: a file
-// that cannot be read (too few lines, a bad header value, a record that is
-// not hexadecimal or has the wrong length, a date that is no date, a line
-// that belongs to no group) is refused with a message naming the file and
-// the line, and changes nothing. Groups whose recorded values are out of
-// range are only skipped, each with its message, as the poll skips them.
-// Then, in one transaction: the meter row, the subscriber row, tmp, the
-// archive table and the merge. A failure there rolls everything back.
+// The whole file is read and checked before anything is written. A file
+// whose header cannot be read, whose version is no number, that holds a
+// version-1 field that is not hexadecimal or, in versions 1 and 2, a date
+// line that is no calendar date, is refused with a message naming the file
+// and the line, and changes nothing. Any other bad record group is only
+// skipped and the rest of the file imports: with the parser's own message
+// and the file line, or silently (a record of the wrong length, an hour
+// that is no hour, a group cut off by the end of the file, a line that
+// belongs to no group), counted for the closing message. The sections may
+// come in either order. Then, in one transaction: the meter row, the
+// subscriber row, tmp, the archive table and the merge. A failure there
+// rolls everything back.
 
 #include "import/datafile.h"
 #include "import/recordparsers.h"
@@ -19,20 +23,32 @@
 
 namespace datafile {
 
-// The record group whose first line (date line or hour line) is line i:
-// joins its record lines and hands them to the parser of the file version.
-// Below version 1 no group is read (Kind::Rejected with no message).
-RecordResult ParseFileRecord(const QStringList &lines, int i, const DataFileHeader &header, const QString &dateText,
+// The record group whose first line (date line or hour line) is line i,
+// with its record lines (one or two joined): hands them to the parser of
+// the file version. Below version 1 no group is read (Kind::Skipped).
+RecordResult ParseFileRecord(const QString &record, const DataFileHeader &header, const QString &dateText,
                              const QString &hourText);
+
+// A group skipped with the parser's message: the text and the file line
+// (from 0) it concerns.
+struct GroupMessage {
+    QString text;
+    int line = -1;
+};
 
 struct WalkResult {
     QVector<ImportedRow> rows; // one per daily date and per hourly date and hour
     std::optional<FileProblem> problem;
+    QVector<GroupMessage> messages; // in file order
+    int skipped = 0;                // groups and lines skipped silently
+    int firstSkippedLine = -1;      // from 0
 };
 
-// Walks the daily and hourly sections from line 12. Messages of rejected
-// groups are shown as they are met.
+// Walks the daily and hourly sections from line 12. Shows nothing.
 WalkResult walkSections(const QStringList &lines, const DataFileHeader &header);
+
+// A skipped group's message as shown: its text and the file line.
+QString groupMessageText(const GroupMessage &m);
 
 enum class ImportStatus {
     Written, // rows merged into the archive
@@ -44,9 +60,17 @@ struct ImportOutcome {
     ImportStatus status = ImportStatus::Refused;
     QString message; // for Refused
     int rows = 0;
+    int skipped = 0;           // groups skipped without a message of their own
+    int firstSkippedLine = -1; // from 0
 };
 
-// Imports the file at `path`. Needs the tables abonent and shetchik.
+// What the operator reads when the import is over: "Данные записаны" when
+// rows were written, and how many groups were skipped from which line;
+// empty when there is nothing to say.
+QString closingMessage(const ImportOutcome &outcome);
+
+// Imports the file at `path`, showing the skipped groups' messages before
+// it writes. Needs the tables abonent and shetchik.
 ImportOutcome ImportDataFile(const QString &path, const QDate &today = QDate::currentDate());
 
 } // namespace datafile

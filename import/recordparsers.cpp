@@ -14,15 +14,17 @@ namespace datafile {
 
 namespace {
 
-const QString kDamaged = damagedFileText();
-
 RecordResult malformed(const QString &why, int lineOffset = 0)
 {
     return {RecordResult::Kind::Malformed, {}, why, lineOffset};
 }
-RecordResult rejected(const QString &why)
+RecordResult rejected(const QString &why, int lineOffset = 0)
 {
-    return {RecordResult::Kind::Rejected, {}, why};
+    return {RecordResult::Kind::Rejected, {}, why, lineOffset};
+}
+RecordResult skipped()
+{
+    return {RecordResult::Kind::Skipped, {}, {}};
 }
 
 // Record lines hold 32 characters each.
@@ -58,6 +60,14 @@ public:
         }
         return *v;
     }
+    // A value read but refused: the group's failure, unless one came first.
+    void check(bool ok, const QString &message, int position)
+    {
+        if (!ok && m_failure.isEmpty()) {
+            m_failure = message;
+            m_failedAt = position;
+        }
+    }
     QString characters(std::initializer_list<int> positions) const
     {
         QString text;
@@ -66,48 +76,69 @@ public:
         return text;
     }
     bool failed() const { return !m_failure.isEmpty(); }
-    // Malformed, naming the record line of the failing field.
-    RecordResult failure() const { return malformed(m_failure, 1 + (m_failedAt - 1) / kLineChars); }
+    // The file is malformed (version 1), naming the record line of the
+    // failing field.
+    RecordResult malformedFile() const { return malformed(m_failure, failedLine()); }
+    // The group is skipped with the field's message (versions 2 and 3).
+    RecordResult rejectedGroup() const { return rejected(m_failure, failedLine()); }
 
 private:
+    int failedLine() const { return 1 + (m_failedAt - 1) / kLineChars; }
     const QString &m_record;
     QString m_failure;
     int m_failedAt = 1;
 };
 
-// The group's date and, for an hourly group, its hour, once the record has
-// the length of its layout; otherwise why the group cannot be read.
+} // namespace
+
+QDate dateOfLine(const QString &dateText)
+{
+    if (dateText.size() != 10)
+        return {};
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (!dateText.at(i).isDigit() || dateText.at(i).unicode() > '9')
+            return {};
+    return QDate(dateText.mid(6, 4).toInt(), dateText.mid(3, 2).toInt(), dateText.mid(0, 2).toInt());
+}
+
+namespace {
+
+// How a parser takes a group whose date line is no calendar date.
+enum class BadDate {
+    EndsTheFile,   // versions 1 and 2: the file cannot be imported
+    SkipsTheGroup, // version 3: the row cannot be written
+};
+
+// The group's date and, for an hourly group, its hour; or what becomes of
+// a group whose date text has the wrong length (skipped silently), whose
+// hour is no hour (the same) or whose date is no date.
 struct GroupKey {
     QDate date;
     QVariant hour;
     std::optional<RecordResult> failure;
 };
 
-GroupKey readGroupKey(const QString &record, int length, const QString &dateText, bool hourly, const QString &hourText)
+GroupKey readGroupKey(const QString &dateText, bool hourly, const QString &hourText, BadDate badDate)
 {
     GroupKey key;
-    if (record.size() != length || dateText.size() != 10) {
-        key.failure = malformed(kDamaged, record.size() != length ? 1 : 0);
-        return key;
-    }
-    bool okDay = false, okMonth = false, okYear = false;
-    const int day = dateText.mid(0, 2).toInt(&okDay);
-    const int month = dateText.mid(3, 2).toInt(&okMonth);
-    const int year = dateText.mid(6, 4).toInt(&okYear);
-    key.date = QDate(year, month, day);
-    if (!okDay || !okMonth || !okYear || !key.date.isValid()) {
-        key.failure = malformed(QStringLiteral("Неверная дата: ") + dateText);
+    if (dateText.size() != 10) {
+        key.failure = skipped();
         return key;
     }
     if (hourly) {
         bool ok = false;
         const int hour = hourText.right(2).toInt(&ok);
         if (hourText.size() != 6 || !ok || hour == -1) {
-            key.failure = malformed(kDamaged);
+            key.failure = skipped();
             return key;
         }
         key.hour = hour;
     }
+    key.date = dateOfLine(dateText);
+    if (!key.date.isValid())
+        key.failure = badDate == BadDate::EndsTheFile
+                          ? malformed(QStringLiteral("Неверная дата: ") + dateText)
+                          : rejected(QStringLiteral("Ошибка записи параметров теплоснабжения \n  в базу данных  "));
     return key;
 }
 
@@ -176,7 +207,9 @@ RecordResult ParseFileRecordV1(const QString &record, const QString &dateText, c
                                const QString &hourText, int variant, const FlowScaleCodes &codes)
 {
     const bool hourly = type == QLatin1String("H");
-    const GroupKey key = readGroupKey(record, 32, dateText, hourly, hourText);
+    if (record.size() != 32)
+        return skipped();
+    const GroupKey key = readGroupKey(dateText, hourly, hourText, BadDate::EndsTheFile);
     if (key.failure)
         return *key.failure;
 
@@ -191,7 +224,7 @@ RecordResult ParseFileRecordV1(const QString &record, const QString &dateText, c
     const auto p2 = f.read({29}, "p2");
     const auto err = f.read({31}, "err");
     if (f.failed())
-        return f.failure();
+        return f.malformedFile();
 
     const bool daily = type.contains(QLatin1Char('D'));
     const FlowScale s1 = channelScaleV1(daily, codes.du1), s2 = channelScaleV1(daily, codes.du2);
@@ -209,15 +242,26 @@ RecordResult ParseFileRecordV2(const QString &record, const QString &dateText, c
                                const QString &hourText, int variant)
 {
     const bool hourly = type.contains(QLatin1Char('H'));
-    const GroupKey key = readGroupKey(record, 64, dateText, hourly, hourText);
+    if (record.size() != 64)
+        return skipped();
+    const GroupKey key = readGroupKey(dateText, hourly, hourText, BadDate::EndsTheFile);
     if (key.failure)
         return *key.failure;
 
+    // Messages name the day as yyyy.mm.dd.
+    const QString day =
+        dateText.mid(6, 4) + QLatin1Char('.') + dateText.mid(3, 2) + QLatin1Char('.') + dateText.mid(0, 2);
+    // Each heat and mass is read and tested before the next; the first
+    // failure is the group's message.
     FieldReader f(record);
-    const auto q1w = f.read({5, 3, 9, 7}, "q1", " ");
-    const auto q2w = f.read({13, 11, 17, 15}, "q2", " ");
-    const auto m1w = f.read({21, 19, 25, 23}, "m1");
-    const auto m2w = f.read({29, 27, 33, 31}, "m2", " ");
+    const float q1 = codec::DecodeMeterFloat(f.read({5, 3, 9, 7}, "q1", " "));
+    f.check(inRange(q1), QStringLiteral("Ошибка в расчете Q1 за число ") + day, 3);
+    const float q2 = codec::DecodeMeterFloat(f.read({13, 11, 17, 15}, "q2", " "));
+    f.check(inRange(q2), QStringLiteral("Ошибка в расчете Q2 за число ") + day, 11);
+    const float m1 = codec::DecodeMeterFloat(f.read({21, 19, 25, 23}, "m1"));
+    f.check(inRange(m1), QStringLiteral("Ошибка в расчете M1 за число ") + day, 19);
+    const float m2 = codec::DecodeMeterFloat(f.read({29, 27, 33, 31}, "m2", " "));
+    f.check(inRange(m2), QStringLiteral("Ошибка в расчете M2 за число ") + day + QLatin1Char(' '), 27);
     const auto t1 = f.read({37, 35}, "t1", " ");
     const auto t2 = f.read({41, 39}, "t2", " ");
     const auto p1 = f.read({43}, "p1", " ");
@@ -225,21 +269,7 @@ RecordResult ParseFileRecordV2(const QString &record, const QString &dateText, c
     const auto err = f.read({47}, "err", " ");
     const auto hourByte = hourly ? 0 : f.read({49}, "час", " ");
     if (f.failed())
-        return f.failure();
-
-    // Messages name the day as yyyy.mm.dd.
-    const QString day =
-        dateText.mid(6, 4) + QLatin1Char('.') + dateText.mid(3, 2) + QLatin1Char('.') + dateText.mid(0, 2);
-    const float q1 = codec::DecodeMeterFloat(q1w), q2 = codec::DecodeMeterFloat(q2w);
-    const float m1 = codec::DecodeMeterFloat(m1w), m2 = codec::DecodeMeterFloat(m2w);
-    if (!inRange(q1))
-        return rejected(QStringLiteral("Ошибка в расчете Q1 за число ") + day);
-    if (!inRange(q2))
-        return rejected(QStringLiteral("Ошибка в расчете Q2 за число ") + day);
-    if (!inRange(m1))
-        return rejected(QStringLiteral("Ошибка в расчете M1 за число ") + day);
-    if (!inRange(m2))
-        return rejected(QStringLiteral("Ошибка в расчете M2 за число ") + day + QLatin1Char(' '));
+        return f.rejectedGroup();
     const auto dq = heatOfPeriod(variant, q1, q2);
     if (!dq)
         return rejected(QStringLiteral("Не известен вариант расчета тепла"));
@@ -257,16 +287,24 @@ RecordResult ParseFileRecordV3(const QString &record, const QString &dateText, c
                                const QString &hourText)
 {
     const bool hourly = type == QLatin1String("H");
-    const GroupKey key = readGroupKey(record, 64, dateText, hourly, hourText);
+    if (record.size() != 64)
+        return rejected(damagedFileText(), 1);
+    const GroupKey key = readGroupKey(dateText, hourly, hourText, BadDate::SkipsTheGroup);
     if (key.failure)
         return *key.failure;
 
+    const QString day = Formats::dateToText(key.date);
     FieldReader f(record);
     const auto hourByte = hourly ? 0 : f.read({3}, "час");
-    const auto q1w = f.read({7, 5, 11, 9}, "q1");
-    const auto q2w = f.read({15, 13, 19, 17}, "q2");
-    const auto m1w = f.read({23, 21, 27, 25}, "m1");
-    const auto m2w = f.read({31, 29, 35, 33}, "m2");
+    const float q1 = codec::DecodeMeterFloat(f.read({7, 5, 11, 9}, "q1"));
+    f.check(inRange(q1), QStringLiteral("Ошибка при преобразование числа(q1)\nстрока: ") + f.characters({7, 5, 11, 9}),
+            5);
+    const float q2 = codec::DecodeMeterFloat(f.read({15, 13, 19, 17}, "q2"));
+    f.check(inRange(q2), QStringLiteral("Ошибка в расчете Q2 за   ") + day, 13);
+    const float m1 = codec::DecodeMeterFloat(f.read({23, 21, 27, 25}, "m1"));
+    f.check(inRange(m1), QStringLiteral("Ошибка в расчете M1 за   ") + day, 21);
+    const float m2 = codec::DecodeMeterFloat(f.read({31, 29, 35, 33}, "m2"));
+    f.check(inRange(m2), QStringLiteral("Ошибка в расчете M2 за   ") + day, 29);
     const auto t1 = f.read({39, 37}, "t1");
     const auto t2 = f.read({43, 41}, "t2");
     const auto p1 = f.read({45}, "p1");
@@ -275,19 +313,7 @@ RecordResult ParseFileRecordV3(const QString &record, const QString &dateText, c
     const auto v = f.read({61, 59, 57}, "v");
     const auto err = f.read({63}, "err");
     if (f.failed())
-        return f.failure();
-
-    const QString day = Formats::dateToText(key.date);
-    const float q1 = codec::DecodeMeterFloat(q1w), q2 = codec::DecodeMeterFloat(q2w);
-    const float m1 = codec::DecodeMeterFloat(m1w), m2 = codec::DecodeMeterFloat(m2w);
-    if (!inRange(q1))
-        return rejected(QStringLiteral("Ошибка при преобразование числа(q1)\nстрока: ") + f.characters({7, 5, 11, 9}));
-    if (!inRange(q2))
-        return rejected(QStringLiteral("Ошибка в расчете Q2 за   ") + day);
-    if (!inRange(m1))
-        return rejected(QStringLiteral("Ошибка в расчете M1 за   ") + day);
-    if (!inRange(m2))
-        return rejected(QStringLiteral("Ошибка в расчете M2 за   ") + day);
+        return f.rejectedGroup();
 
     const ArchiveFormat::Decimals d = DailyFormatV3().decimals();
     const QVariant hour = hourly ? key.hour : QVariant(int(hourByte));

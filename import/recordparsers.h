@@ -3,9 +3,14 @@
 //   version 1.x   16-byte record, one line of 32 hex characters, scaled integers
 //   version 2.x   32-byte record, two lines joined (64 characters), meter floats
 //   version 3 on  32-byte record with the hour byte first, Qk and volume V
-// Each parser turns one record group into one archive row, or says why not:
-// a record that cannot be read makes the whole file malformed; a value the
-// meter recorded but that is out of range only rejects its group.
+// Each parser turns one record group into one archive row, or says why not.
+// Only a version-1 field that is not hexadecimal and, in versions 1 and 2,
+// a date line that is no calendar date make the whole file malformed. Any
+// other bad group is skipped and the file goes on: with its own message
+// (the conversion and range messages of versions 2 and 3, "Файл повреждён"
+// for a version-3 record of the wrong length, an unknown heat variant), or
+// silently (a record or date text of the wrong length, an hour that is no
+// hour).
 //
 // Values are rounded to the decimals the poll's reader of the generation
 // gives them. The error byte is stored most significant bit first, the
@@ -31,12 +36,21 @@ struct ImportedRow {
 };
 
 struct RecordResult {
-    enum class Kind { Row, Rejected, Malformed };
+    enum class Kind {
+        Row,       // the group's row
+        Rejected,  // skipped with a message for the operator
+        Skipped,   // skipped without one
+        Malformed, // the file cannot be imported
+    };
     Kind kind = Kind::Malformed;
     ImportedRow row;    // Kind::Row
     QString message;    // Rejected: shown to the operator; Malformed: why
-    int lineOffset = 0; // Malformed: 0 the group's first line, 1 or 2 its record lines
+    int lineOffset = 0; // 0 the group's first line, 1 or 2 its record lines
 };
+
+// A date line "dd.mm.yyyy" of digits that makes a calendar date; an
+// invalid date otherwise.
+QDate dateOfLine(const QString &dateText);
 
 // The group's record text (one or two record lines joined), its date line
 // "dd.mm.yyyy", the type "D" or "H", the hour line ("час:" and two digits,

@@ -29,13 +29,17 @@ bool readRegisters(MeterExchange &link, ExchangeHost &host, const IntegralReques
 {
     for (const Register &reg : registers) {
         const QString request = MeterRequest(r.nomer, reg.address, QLatin1Char(reg.letter));
-        QString reply;
-        if (!exchange(link, host, r, request, reply))
-            return false;
-        const ReplyCheck check = AcceptReply(request, reply, {});
-        if (check.ok()) {
-            host.stepProgress();
-            decode(reg.address, check.payload);
+        const int attempts = reg.repeatRefused ? kRefusedAttempts : 1;
+        for (int attempt = 1; attempt <= attempts; ++attempt) {
+            QString reply;
+            if (!exchange(link, host, r, request, reply))
+                return false;
+            const ReplyCheck check = AcceptReply(request, reply, {});
+            if (check.ok()) {
+                host.stepProgress();
+                decode(reg.address, check.payload);
+                break;
+            }
         }
         host.pump();
     }

@@ -19,11 +19,16 @@ inline constexpr const char *kNotWritten =
 struct Register {
     int address;
     char letter; // 'J' a 16-byte block, 'K' a short register
+    // A refused reply (not upper-case hex) is asked for again, up to the
+    // attempts after which a failing exchange raises the retry question.
+    bool repeatRefused = false;
 };
+// Attempts at a register whose replies keep being refused.
+inline constexpr int kRefusedAttempts = 7;
 // Reads the registers in order, one request each, and hands every reply
 // that is upper-case hex after its echo to `decode` (a step of the gauge
-// each); a reply that is not is passed over. False when the operator gave
-// up on a register.
+// each); a reply that is not is passed over (after its repeats). False
+// when the operator gave up on a register.
 bool readRegisters(MeterExchange &link, ExchangeHost &host, const IntegralRequest &r, std::span<const Register> registers,
                    const std::function<void(int address, const QString &payload)> &decode);
 

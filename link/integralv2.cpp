@@ -8,16 +8,20 @@
 
 namespace {
 using integral::Register;
+// A total is whole only with its fine part: a refused fine part is asked
+// for again before the total counts as not read.
 constexpr Register kRegisters[] = {
-    {0x18, 'K'}, {0x19, 'K'}, {0xE0, 'J'}, {0x1A, 'K'}, {0x1B, 'K'}, {0x2A, 'K'},
+    {0x18, 'K', true}, {0x19, 'K', true}, {0xE0, 'J'}, {0x1A, 'K', true}, {0x1B, 'K', true}, {0x2A, 'K'},
 };
 
 struct Channel {
     std::optional<float> block, fine;
+    // Nothing unless both parts were read: the block value alone is not
+    // the meter's total.
     std::optional<float> total() const
     {
         if (!block || !fine)
-            return block;
+            return std::nullopt;
         return float(double(*block) + double(*fine));
     }
 };

@@ -12,9 +12,10 @@
 //   0x1A K  fine part of M2
 //   0x1B K  fine part of Q2
 //   0x2A K  date                payload bytes 2, 3, 4: day, month, year (BCD)
-// A total is the block value plus its fine part (the block value alone when
-// the fine part was not read). A value whose block value was not read is
-// stored as null, never as a number; no V is stored.
+// A total is the block value plus its fine part. A refused fine part is
+// asked for again (up to integral::kRefusedAttempts); a total whose block
+// value or fine part was not read is stored as null, never as a number;
+// no V is stored.
 
 #include "link/integralv3.h"
 

@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include <QFileInfo>
 #include <QSqlRecord>
 
 namespace db {
@@ -7,7 +8,55 @@ namespace db {
 namespace {
 const QString kConnection = QStringLiteral("KERBO52");
 int g_txDepth = 0;
+QString g_file;
+int g_busyTimeout = 5000;
+// The file was found damaged: no statement reaches it again, so nothing
+// of the program writes into it.
+bool g_damaged = false;
+
+// SQLite's primary result codes that mean the file itself is unusable.
+enum SqliteCode { kPerm = 3, kBusy = 5, kLocked = 6, kReadOnly = 8, kIoErr = 10, kCorrupt = 11, kCantOpen = 14,
+                  kProtocol = 15, kNotADb = 26 };
+
+int primaryCode(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xFF) : -1;
+}
 } // namespace
+
+QString unavailableText(const QString &file)
+{
+    return QStringLiteral("База данных повреждена или занята другой программой: ") + file;
+}
+
+QString readOnlyText(const QString &file)
+{
+    return QStringLiteral("База данных доступна только для чтения, изменения не записываются: ") + file;
+}
+
+void fail(const QSqlError &error, const QString &context)
+{
+    switch (primaryCode(error)) {
+    case kPerm:
+    case kReadOnly:
+        throw DbUnavailable(readOnlyText(g_file));
+    case kCorrupt:
+    case kNotADb:
+        g_damaged = true;
+        throw DbUnavailable(unavailableText(g_file));
+    case kBusy:
+    case kLocked:
+    case kIoErr:
+    case kCantOpen:
+    case kProtocol:
+        throw DbUnavailable(unavailableText(g_file));
+    default:
+        break;
+    }
+    throw DbError(context.isEmpty() ? error.text() : error.text() + QStringLiteral(" [") + context + QLatin1Char(']'));
+}
 
 bool isValidFactoryNumber(const QString &zavnom)
 {
@@ -46,14 +95,43 @@ QString quoted(const QString &identifier)
 void Database::open(const QString &file)
 {
     close();
+    g_file = file;
+    g_damaged = false;
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
     d.setDatabaseName(file);
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeout));
     if (!d.open()) {
-        const QString msg = d.lastError().text();
-        throw DbError(msg);
+        // Any file that cannot be opened is the operator's problem to see.
+        const QSqlError error = d.lastError();
+        if (primaryCode(error) == kReadOnly)
+            throw DbUnavailable(readOnlyText(file));
+        throw DbUnavailable(unavailableText(file));
     }
     g_txDepth = 0;
 }
+
+void Database::check()
+{
+    {
+        QSqlQuery q = exec(QStringLiteral("pragma quick_check"));
+        if (!q.next() || q.value(0).toString() != QLatin1String("ok")) {
+            g_damaged = true;
+            throw DbUnavailable(unavailableText(g_file));
+        }
+    }
+    // A file opened for reading only, or in a folder where its journal
+    // cannot be made, takes no change.
+    const QFileInfo info(g_file);
+    if ((info.exists() && !info.isWritable()) || !QFileInfo(info.absolutePath()).isWritable())
+        throw DbUnavailable(readOnlyText(g_file));
+    // Taking the write lock and letting it go writes nothing.
+    exec(QStringLiteral("begin immediate"));
+    exec(QStringLiteral("rollback"));
+}
+
+QString Database::file() { return g_file; }
+
+void Database::setBusyTimeout(int ms) { g_busyTimeout = ms; }
 
 void Database::close()
 {
@@ -77,7 +155,12 @@ QSqlDatabase Database::handle()
 {
     if (!QSqlDatabase::contains(kConnection))
         throw DbError(QStringLiteral("База данных не открыта"));
-    return QSqlDatabase::database(kConnection, false);
+    QSqlDatabase d = QSqlDatabase::database(kConnection, false);
+    // A file that could not be opened at start-up, or was found damaged,
+    // stays unusable.
+    if (!d.isOpen() || g_damaged)
+        throw DbUnavailable(unavailableText(g_file));
+    return d;
 }
 
 bool Database::tableExists(const QString &table)
@@ -141,11 +224,11 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(handle());
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+        fail(q.lastError(), sql);
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw DbError(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+        fail(q.lastError(), sql);
     return q;
 }
 
@@ -159,21 +242,35 @@ std::optional<QVariant> Database::scalar(const QString &sql, const QVariantList 
 
 void Database::begin()
 {
-    if (g_txDepth++ == 0 && !handle().transaction())
-        throw DbError(handle().lastError().text());
+    if (g_txDepth > 0) {
+        ++g_txDepth;
+        return;
+    }
+    QSqlDatabase d = handle();
+    if (!d.transaction())
+        fail(d.lastError());
+    g_txDepth = 1;
 }
 
 void Database::commit()
 {
-    if (g_txDepth > 0 && --g_txDepth == 0 && !handle().commit())
-        throw DbError(handle().lastError().text());
+    if (g_txDepth > 0 && --g_txDepth == 0 && !handle().commit()) {
+        // The transaction stays open: the caller's guard rolls it back.
+        ++g_txDepth;
+        fail(handle().lastError());
+    }
 }
 
 void Database::rollback()
 {
     if (g_txDepth > 0) {
         g_txDepth = 0;
-        handle().rollback();
+        // Called from guards' destructors: it must not throw.
+        if (QSqlDatabase::contains(kConnection)) {
+            QSqlDatabase d = QSqlDatabase::database(kConnection, false);
+            if (d.isOpen())
+                d.rollback();
+        }
     }
 }
 

@@ -10,7 +10,13 @@
 // - Dates are bound as QDate and stored as ISO text (yyyy-MM-dd), so that
 //   `between` and `order by tdate` order correctly.
 // - Failures throw DbError carrying the driver's message; each caller says
-//   what it reports to the operator.
+//   what it reports to the operator. A database file that cannot be used at
+//   all (damaged, held by another program past a bounded wait, read-only,
+//   or not to be opened) throws DbUnavailable instead, whose text is the
+//   operator's message naming the file. Nothing here ever rewrites or
+//   "repairs" such a file.
+
+#include "platform/messages.h"
 
 #include <QDate>
 #include <QList>
@@ -39,10 +45,27 @@ class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &what) : std::runtime_error(what.toStdString()), m_text(what) {}
     QString text() const { return m_text; }
+    // True when the database file itself cannot be used (DbUnavailable).
+    bool unavailable() const { return dynamic_cast<const PlainFailure *>(this) != nullptr; }
 
 private:
     QString m_text;
 };
+
+// The database file cannot be used; the text says so in the operator's words.
+class DbUnavailable final : public DbError, public PlainFailure {
+public:
+    using DbError::DbError;
+};
+
+// "База данных повреждена или занята другой программой: " and the file.
+QString unavailableText(const QString &file);
+// The file can be read but not written.
+QString readOnlyText(const QString &file);
+// Throws the DbError a failed statement, open or transaction deserves:
+// DbUnavailable for a file that is damaged, busy, read-only or cannot be
+// opened, else a DbError with the driver's text and the context.
+[[noreturn]] void fail(const QSqlError &error, const QString &context = QString());
 
 // True for exactly 8 ASCII letters or digits: the only factory numbers that
 // may become part of a table or file name.
@@ -58,6 +81,16 @@ public:
     // Opens (or creates) the database file; `file` may be ":memory:".
     // Throws DbError when it cannot be opened.
     static void open(const QString &file);
+    // Reads every page once and takes the write lock for a moment: throws
+    // DbUnavailable when the file is damaged, held by another program or
+    // cannot be written. Changes nothing. A file found damaged, here or by
+    // any statement, takes no further statement until the next open().
+    static void check();
+    // The file given to the last open().
+    static QString file();
+    // How long a statement waits for another program's lock before it
+    // fails (milliseconds); applies from the next open().
+    static void setBusyTimeout(int ms);
     static void close();
     static bool isOpen();
     static QSqlDatabase handle();

@@ -20,6 +20,13 @@ public:
     virtual void endProgram() = 0;
 };
 
+// Marks a failure whose text is already the operator's message: it is shown
+// as it stands, without "Поймано исключение".
+class PlainFailure {
+public:
+    virtual ~PlainFailure() = default;
+};
+
 namespace Messages {
 // The sink in use; a silent one that answers No until one is installed.
 MessageSink &sink();
@@ -29,9 +36,14 @@ inline void inform(const QString &text) { sink().inform(text); }
 inline bool askYesNo(const QString &text) { return sink().askYesNo(text); }
 inline bool confirm(const QString &text) { return sink().confirm(text); }
 inline void endProgram() { sink().endProgram(); }
-// "Поймано исключение: " and the failure's own text.
+// "Поймано исключение: " and the failure's own text; a plain failure's
+// text alone.
 inline void informCaught(const std::exception &e)
 {
+    if (dynamic_cast<const PlainFailure *>(&e)) {
+        inform(QString::fromUtf8(e.what()));
+        return;
+    }
     inform(QStringLiteral("Поймано исключение: ") + QString::fromUtf8(e.what()));
 }
 } // namespace Messages

@@ -73,6 +73,7 @@ private slots:
     void flowScaleCodes();
     void malformedFiles_data();
     void malformedFiles();
+    void versionOneFieldNotHex();
     void failedWriteRollsBack();
     void rejectedGroupsAreSkipped();
     void fileBelowVersionOneHasNoRows();
@@ -459,24 +460,14 @@ void tst_Import::malformedFiles_data()
                              << "Ошибка в файле" << 11;
     QTest::newRow("no section marker") << 11 << "archiv"
                                        << "Не известен тип архива" << 12;
-    QTest::newRow("bad hex digit") << 13 << "0C4G860000208300007A880000788800"
-                                   << "Ошибка при преобразование числа(q1) \nстока: 864G0000 " << 14;
-    QTest::newRow("bad hex digit in the second line") << 14 << "00x403BC023C28011700000000000000"
-                                                      << "Ошибка при преобразование числа(t1)\nстрока: 03x4 " << 15;
-    QTest::newRow("daily hour byte not hex") << 14 << "008403BC023C2801ZZ00000000000000"
-                                             << "Ошибка при преобразование числа(час)\nстрока: ZZ " << 15;
-    QTest::newRow("short record line") << 14 << "008403BC023C2801170000000000000"
-                                       << "Файл повреждён" << 14;
+    QTest::newRow("version nan") << 6 << "Version nan"
+                                 << "Ошибочный номер версии прибора" << 7;
+    QTest::newRow("version inf") << 6 << "Version inf"
+                                 << "Ошибочный номер версии прибора" << 7;
     QTest::newRow("no calendar date") << 12 << "32.13.2012"
                                       << "Неверная дата: 32.13.2012" << 13;
-    QTest::newRow("line out of step") << 15 << "0C48860000208300007A880000788800"
-                                      << "Файл повреждён" << 16;
-    QTest::newRow("unreadable hour") << 17 << "час:xx"
-                                     << "Файл повреждён" << 18;
-    QTest::newRow("hour before any date") << 16 << ""
-                                          << "Файл повреждён" << 18;
-    QTest::newRow("record cut off at the end") << 22 << "<cut>"
-                                               << "Файл повреждён" << 21;
+    QTest::newRow("year not four digits") << 16 << "05.03.-012"
+                                          << "Неверная дата: 05.03.-012" << 18;
 }
 
 void tst_Import::malformedFiles()
@@ -514,6 +505,23 @@ void tst_Import::malformedFiles()
     QVERIFY(messages.texts.isEmpty());
 }
 
+// In version 1 a field that is not hexadecimal refuses the whole file.
+void tst_Import::versionOneFieldNotHex()
+{
+    TempDataFolder folder;
+    RecordingMessages messages;
+    prepareTables();
+    QStringList lines = fileLines("rk52m_gen1.txt");
+    lines[19] = withChars(lines[19], 19, "G0");
+    const QString path = writeFile(folder.path(), "bad.txt", lines);
+    const ImportOutcome out = ImportDataFile(path);
+    QCOMPARE(int(out.status), int(ImportStatus::Refused));
+    QCOMPARE(out.message, "Ошибка при преобразование числа(t1)\nстрока: 03G0\nФайл: " + path + "\nСтрока: 20");
+    QCOMPARE(rowCount("shetchik"), 0);
+    QCOMPARE(rowCount("rk00011111"), -1);
+    QVERIFY(messages.texts.isEmpty());
+}
+
 void tst_Import::failedWriteRollsBack()
 {
     TempDataFolder folder;
@@ -540,7 +548,7 @@ void tst_Import::rejectedGroupsAreSkipped()
     lines[18] = withChars(lines[18], 3, "C8860000"); // hour 5: negative Q1
     const ImportOutcome out = ImportDataFile(writeFile(folder.path(), "f.txt", lines));
     QCOMPARE(int(out.status), int(ImportStatus::Written));
-    QCOMPARE(messages.texts, QStringList{"Ошибка в расчете Q1 за число 2012.03.05"});
+    QCOMPARE(messages.texts, QStringList{"Ошибка в расчете Q1 за число 2012.03.05\nСтрока: 19"});
     QCOMPARE(rowCount("rk00022222"), 2);
     QCOMPARE(db::Database::scalar("select thour from rk00022222 where type='H'")->toInt(), 6);
 }

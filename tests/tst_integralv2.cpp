@@ -101,17 +101,34 @@ private slots:
         QCOMPARE(storedRow(kDate.addDays(-1))["nar"].toString(), QStringLiteral("old"));
     }
 
-    // A fine part that is not read leaves the block value as it is; a block
-    // value that is not read leaves its totals null.
+    // A fine part that keeps being refused is asked for seven times, then
+    // its total is stored as not read, never as the block value alone; a
+    // block value that is not read leaves its totals null.
     void unreadParts()
     {
         {
             Rig rig;
-            rig.link.garble({0x18, 0x19, 0x1A, 0x1B});
+            rig.link.garble({0x18, 0x1B});
             QVERIFY(rig.read());
-            QCOMPARE(rig.host.steps, 2);
-            QCOMPARE(storedRow()["M1"].toDouble(), 50000.0);
-            QCOMPARE(storedRow()["Q1"].toDouble(), 1234.5);
+            QCOMPARE(rig.link.requests.count(" @050018K"), 7);
+            QCOMPARE(rig.link.requests.size(), 2 * 7 + 4);
+            QCOMPARE(rig.host.steps, 4);
+            QVERIFY(rig.messages.texts.isEmpty());
+            const QVariantMap row = storedRow();
+            QVERIFY(row["M1"].isNull());
+            QVERIFY(row["Q2"].isNull());
+            QCOMPARE(row["Q1"].toDouble(), 1235.5);
+            QCOMPARE(row["M2"].toDouble(), 48000.75);
+        }
+        {
+            // No total whole: nothing worth a row.
+            Rig rig;
+            rig.link.garble({0x18, 0x19, 0x1A, 0x1B});
+            QVERIFY(!rig.read());
+            QCOMPARE(rig.link.requests.size(), 4 * 7 + 2);
+            QCOMPARE(rig.messages.texts,
+                     QStringList{"Интегральные параметры не записались, параметры теплопотребления отрицательные !!!"});
+            QCOMPARE(rowCount(), 0);
         }
         {
             Rig rig;
@@ -121,6 +138,22 @@ private slots:
                      QStringList{"Интегральные параметры не записались, параметры теплопотребления отрицательные !!!"});
             QCOMPARE(rowCount(), 0);
         }
+    }
+
+    // A fine part refused once (lower-case hex, say) is read again and the
+    // total comes out whole.
+    void refusedFinePartReadAgain()
+    {
+        Rig rig;
+        rig.link.fault = [&rig](const QString &request, int index) -> std::optional<QString> {
+            if (request != QLatin1String(" @050018K") || index != 0)
+                return std::nullopt;
+            return rig.link.meterReply(request, false).toLower();
+        };
+        QVERIFY(rig.read());
+        QCOMPARE(rig.link.requests.mid(0, 3), (QStringList{" @050018K", " @050018K", " @050019K"}));
+        QCOMPARE(storedRow()["M1"].toDouble(), 50000.125);
+        QCOMPARE(rig.host.steps, 6);
     }
 
     void negativeTotalRefused()

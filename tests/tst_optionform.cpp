@@ -233,6 +233,36 @@ private slots:
         }
     }
 
+    // With the controller ticked the line must be one of its 13.
+    void controllerLine_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("no line") << 0 << false;
+        QTest::newRow("line 1") << 1 << true;
+        QTest::newRow("line 13") << 13 << true;
+    }
+    void controllerLine()
+    {
+        QFETCH(int, line);
+        QFETCH(bool, stored);
+        TOptionForm w;
+        w.startWithoutSubscribers();
+        w.ui()->Edit2->setText("Имя");
+        w.ui()->Edit3->setText("Адрес");
+        w.ui()->CheckBox3->setChecked(true);
+        // A new subscriber starts with no line chosen.
+        QCOMPARE(w.controllerLine(), 0);
+        if (line > 0)
+            w.setControllerLine(line);
+        w.Button1Click();
+        QCOMPARE(m_messages->texts,
+                 stored ? QStringList() : QStringList{"Укажите номер линии контроллера связи (от 1 до 13)"});
+        QCOMPARE(rowCount(), stored ? 1 : 0);
+        if (stored)
+            QCOMPARE(rowOf("Имя").value("nomerks").toInt(), line);
+    }
+
     void fillsFromRow_data()
     {
         QTest::addColumn<QVariant>("port");

@@ -13,14 +13,19 @@
 #include "platform/datafolder.h"
 #include "platform/settings.h"
 #include "ui_directoryform.h"
+#include "ui_mainform.h"
 #include "ui_optionform.h"
 #include "ui_paramform.h"
 #include "ui_tempform.h"
 #include "views/directoryform.h"
 #include "views/reportfolder.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 QList<QPair<QDate, double>> temperatures()
@@ -293,6 +298,48 @@ private slots:
         QVERIFY(settings.isVisible());
         QCOMPARE(m_messages->texts.size(), 2);
         QVERIFY(ParamForm != nullptr); // the start-up instance again
+    }
+
+    // Настройки -> Настройка абонента -> "Дополнительные настройки" ->
+    // "Выход": the settings window comes back, modal as before, and once it
+    // closes the main window's menu answers again.
+    void designWindowThroughTheMenus()
+    {
+        addSubscriber("Школа", "ул. Мира");
+        DataModule1->QueryTable1->refresh();
+        MainForm->show();
+        bool paramSeen = false, settingsBack = false, settingsClosed = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *settings = qobject_cast<TOptionForm *>(QApplication::activeModalWidget());
+            QVERIFY(settings);
+            QTimer::singleShot(0, this, [&, settings] {
+                auto *design = qobject_cast<TParamForm *>(QApplication::activeModalWidget());
+                paramSeen = design != nullptr;
+                QVERIFY(settings->isHidden());
+                if (design)
+                    design->ui()->Button2->click();
+            });
+            settings->ui()->N3->trigger();
+            // The design window has closed: the settings window is back.
+            settingsBack = settings->isVisible() && QApplication::activeModalWidget() == settings;
+            QTimer::singleShot(0, this, [&] {
+                settingsClosed = true;
+                if (auto *w = qobject_cast<TOptionForm *>(QApplication::activeModalWidget()))
+                    w->ui()->Button2->click();
+            });
+        });
+        MainForm->ui()->RS2321->trigger();
+        QVERIFY(paramSeen);
+        QVERIFY(settingsBack);
+        QVERIFY(settingsClosed);
+        QVERIFY(MainForm->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        // A top-level menu opens at a click.
+        QMenuBar *bar = MainForm->menuBar();
+        QAction *first = bar->actions().first();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(first).center());
+        QVERIFY(QTest::qWaitFor([first] { return first->menu() && first->menu()->isVisible(); }, 2000));
+        first->menu()->close();
     }
 
     void reportFolder()

@@ -224,6 +224,9 @@ private slots:
         QTest::newRow("no archive kind") << "kinds" << "Укажите  какие архивы надо прочитать";
         QTest::newRow("modems not connected") << "modem" << "Модемы не соеденены";
         QTest::newRow("port missing") << "port" << "Ошибка в иницилизации порта";
+        QTest::newRow("controller without a line")
+            << "controller"
+            << "У абонента не указан номер линии контроллера связи (от 1 до 13): укажите его в настройке абонента";
     }
     void refusedBeforeTheLine()
     {
@@ -239,6 +242,9 @@ private slots:
             rig.choose(QDate(2023, 5, 15), QDate(2023, 5, 17), false, false);
         } else if (setup == "modem") {
             db::Database::exec("update abonent set modem='true'");
+            DataModule1->QueryTable1->refresh();
+        } else if (setup == "controller") {
+            db::Database::exec("update abonent set kc='true', nomerks=0");
             DataModule1->QueryTable1->refresh();
         } else {
             db::Database::exec("update abonent set port='/nonexistent/ttyRK'");

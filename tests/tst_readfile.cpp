@@ -2,10 +2,12 @@
 #include "app/main.h"
 #include "data/datamodule.h"
 #include "app/readfile.h"
+#include "app/widgetmessages.h"
 #include "data/subscribercursor.h"
 #include "import/datafile.h"
 #include "platform/database.h"
 #include "platform/datafolder.h"
+#include "platform/cp1251.h"
 #include "platform/settings.h"
 #include "testsupport.h"
 
@@ -14,8 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -35,6 +39,49 @@ QString remembered()
 {
     return IniFile(IniFile::Kind::Program).read(TReadForm::kSection, TReadForm::kKey, "no").toString();
 }
+
+// A golden file changed line by line: "<n>=text" sets line n (from 0),
+// "<n>-" drops it, "<n>+text" inserts a line before it; the edits apply in
+// order. Written as a poll writes it.
+QString editedFile(const QString &dir, const QString &golden, const QStringList &edits)
+{
+    QStringList lines = cp1251::decode(fileBytes(kData + '/' + golden)).split(QStringLiteral("\r\n"));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (const QString &edit : edits) {
+        const qsizetype at = edit.indexOf(QRegularExpression(QStringLiteral("[=+-]")));
+        const int line = edit.left(at).toInt();
+        const QChar op = edit.at(at);
+        const QString text = edit.mid(at + 1);
+        if (op == '=')
+            lines[line] = text;
+        else if (op == '-')
+            lines.removeAt(line);
+        else
+            lines.insert(line, text);
+    }
+    const QString path = dir + QStringLiteral("/edited.txt");
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(cp1251::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    return path;
+}
+
+// Counts the requests to end the event loops of the whole program.
+class QuitWatch : public QObject {
+public:
+    QuitWatch() { qApp->installEventFilter(this); }
+    ~QuitWatch() override { qApp->removeEventFilter(this); }
+    int quits = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit)
+            ++quits;
+        return false;
+    }
+};
 
 QStringList listed(const QListWidget *list)
 {
@@ -204,6 +251,172 @@ private slots:
         // The new subscriber shows in the main window.
         QCOMPARE(DataModule1->QueryTable1->recordCount(), 1);
         QCOMPARE(DataModule1->QueryTable1->asText("name"), QStringLiteral("Школа №5"));
+    }
+
+    // One bad record group in a file: the group is skipped, with the
+    // parser's message and the file line or counted in the closing
+    // message, and the other groups are written; the file is deleted as
+    // asked when anything was written.
+    void badGroup_data()
+    {
+        QTest::addColumn<QString>("golden");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QStringList>("texts"); // every message, in order
+        QTest::addColumn<int>("rows");          // rows in the archive table
+
+        const QString written = QStringLiteral("Данные записаны");
+        const auto skippedFrom = [](int count, int line) {
+            return QStringLiteral("Данные записаны\nПропущено нечитаемых записей: %1, первая в строке %2")
+                .arg(count)
+                .arg(line);
+        };
+        QTest::newRow("v2 field not hex") << "rk52m_gen2.txt" << QStringList{"18=0C4G860000208300007A880000788800"}
+                                          << QStringList{"Ошибка при преобразование числа(q1) \nстока: 864G0000 \n"
+                                                         "Строка: 19",
+                                                         written}
+                                          << 2;
+        QTest::newRow("v2 field not hex, second line")
+            << "rk52m_gen2.txt" << QStringList{"19=00x403BC023C28011700000000000000"}
+            << QStringList{"Ошибка при преобразование числа(t1)\nстрока: 03x4 \nСтрока: 20", written} << 2;
+        QTest::newRow("v2 daily hour byte not hex")
+            << "rk52m_gen2.txt" << QStringList{"14=008403BC023C2801ZZ00000000000000"}
+            << QStringList{"Ошибка при преобразование числа(час)\nстрока: ZZ \nСтрока: 15", written} << 2;
+        QTest::newRow("v2 value out of range")
+            << "rk52m_gen2.txt" << QStringList{"21=0CC8860000208300007A880000788800"}
+            << QStringList{"Ошибка в расчете Q1 за число 2012.03.05\nСтрока: 22", written} << 2;
+        QTest::newRow("v2 unknown heat variant: every group")
+            << "rk52m_gen2.txt" << QStringList{"4=Variant Heat 05"}
+            << QStringList{"Не известен вариант расчета тепла\nСтрока: 13",
+                           "Не известен вариант расчета тепла\nСтрока: 18",
+                           "Не известен вариант расчета тепла\nСтрока: 21"}
+            << 0;
+        QTest::newRow("v3 field not hex") << "rk52m_gen3.txt" << QStringList{"19=00008403BC023C2834860000D20400G1"}
+                                          << QStringList{"Ошибка при преобразование числа(err)\nстрока: G1\nСтрока: 20",
+                                                         written}
+                                          << 2;
+        QTest::newRow("v3 record of the wrong length")
+            << "rk52m_gen3.txt" << QStringList{"19=00008403BC023C2834860000D204000"}
+            << QStringList{"Файл повреждён\nСтрока: 19", written} << 2;
+        QTest::newRow("v3 record line missing")
+            << "rk52m_gen3.txt" << QStringList{"19-"} << QStringList{"Файл повреждён\nСтрока: 19", written} << 2;
+        QTest::newRow("v1 record of the wrong length")
+            << "rk52m_gen1.txt" << QStringList{"17=0CE8036400881387138403BC023C280"} << QStringList{skippedFrom(1, 17)}
+            << 2;
+        QTest::newRow("v2 record of the wrong length")
+            << "rk52m_gen2.txt" << QStringList{"14=008403BC023C28011700000000000"} << QStringList{skippedFrom(1, 13)}
+            << 2;
+        QTest::newRow("hour that is no hour")
+            << "rk52m_gen2.txt" << QStringList{"17=час:xx"} << QStringList{skippedFrom(1, 18)} << 2;
+        QTest::newRow("hour before any date")
+            << "rk52m_gen2.txt" << QStringList{"16-"} << QStringList{skippedFrom(2, 17)} << 1;
+        QTest::newRow("last group cut off by the end")
+            << "rk52m_gen2.txt" << QStringList{"22-"} << QStringList{skippedFrom(1, 21)} << 2;
+        QTest::newRow("line that belongs to no group")
+            << "rk52m_gen3.txt" << QStringList{"15+0000"} << QStringList{skippedFrom(1, 16)} << 3;
+        QTest::newRow("two bad groups: the first line is named")
+            << "rk52m_gen1.txt" << QStringList{"19=час:", "17=0CE8"} << QStringList{skippedFrom(2, 17)} << 1;
+        QTest::newRow("hourly section first")
+            << "rk52m_gen3.txt"
+            << QStringList{"11=chas. archiv", "12-", "12-", "12-", "12-", "19+sut. archiv", "20+05.03.2012",
+                           "21+0C1748860000208300007A8800007888", "22+00008403BC023C2834860000D2040001"}
+            << QStringList{written} << 3;
+    }
+
+    void badGroup()
+    {
+        QFETCH(QString, golden);
+        QFETCH(QStringList, edits);
+        QFETCH(QStringList, texts);
+        QFETCH(int, rows);
+        TempDataFolder folder;
+        RecordingMessages messages;
+        FormsFixture forms;
+        DataModule1->ensureAbonent();
+        DataModule1->ensureShetchik();
+        const QString dir = filesFolder(folder, {});
+        const QString path = editedFile(dir, golden, edits);
+
+        TReadForm form;
+        form.setDirectory(dir);
+        QVERIFY(form.selectFile("edited.txt"));
+        form.Button1->click();
+        QCOMPARE(messages.texts, texts);
+        const QString table = "rk000" + QString(5, golden.at(9)); // rk52m_gen2.txt: rk00022222
+        QCOMPARE(db::Database::scalar("select count(*) from " + table)->toInt(), rows);
+        QCOMPARE(QFile::exists(path), rows == 0);
+        QVERIFY(form.Button1->isEnabled());
+    }
+
+    // The import window hides the main window; message boxes in a row over
+    // it, shown through the program's own message sink, each have the
+    // import window as their owner, and confirming them ends nothing.
+    void messagesInARow_data()
+    {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("a range message, then the closing one")
+            << QStringList{"21=0CC8860000208300007A880000788800"} << 2;
+        QTest::newRow("two range messages, then the closing one")
+            << QStringList{"18=0CC8860000208300007A880000788800", "21=0CC8860000208300007A880000788800"} << 3;
+    }
+
+    void messagesInARow()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(int, boxes);
+        TempDataFolder folder;
+        FormsFixture forms;
+        WidgetMessageSink sink;
+        Messages::install(&sink);
+        MainForm->show();
+        const QString dir = filesFolder(folder, {});
+        const QString path = editedFile(dir, "rk52m_gen2.txt", edits);
+        IniFile(IniFile::Kind::Program).write(TReadForm::kSection, TReadForm::kKey, dir);
+
+        QuitWatch watch;
+        QStringList seen;
+        QStringList owners;
+        bool ownersShown = true;
+        // Confirms each box as it comes, the way an operator presses OK.
+        QTimer confirm;
+        confirm.setInterval(20);
+        connect(&confirm, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen << box->text();
+            owners << (box->parentWidget() ? box->parentWidget()->objectName() : QString());
+            ownersShown = ownersShown && box->parentWidget() && box->parentWidget()->isVisible();
+            box->button(QMessageBox::Ok)->click();
+        });
+        confirm.start();
+        bool importOpenAfterwards = false;
+        bool mainHidden = false;
+        QTimer::singleShot(0, this, [&] {
+            QTimer::singleShot(0, this, [&] {
+                mainHidden = MainForm->isHidden();
+                ReadForm->selectFile("edited.txt");
+                ReadForm->Button1->click();
+                importOpenAfterwards = ReadForm->isVisible() && QApplication::activeModalWidget() == ReadForm;
+                ReadForm->reject();
+            });
+            MainForm->N8Click();
+            QCoreApplication::exit(0);
+        });
+        // The program's own loop, so that a last-window rule could act.
+        QCoreApplication::exec();
+        confirm.stop();
+        Messages::install(nullptr);
+
+        QCOMPARE(seen.size(), boxes);
+        QCOMPARE(seen.last(), QStringLiteral("Данные записаны"));
+        QVERIFY(mainHidden);
+        QVERIFY(ownersShown);
+        QCOMPARE(owners, QStringList(boxes, QStringLiteral("ReadForm")));
+        QVERIFY(importOpenAfterwards);
+        QCOMPARE(watch.quits, 0);
+        QVERIFY(MainForm->isVisible());
+        QVERIFY(!QFile::exists(path));
     }
 
     void subscriberListUnreadableAfterImport()

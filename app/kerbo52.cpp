@@ -3,6 +3,7 @@
 // program ends with 0.
 
 #include "app/main.h"
+#include "app/russianui.h"
 #include "app/startup.h"
 #include "app/widgetmessages.h"
 
@@ -13,8 +14,10 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // No application display name: the platform would add it to the title
+    // of every dialog, whose title is its own caption alone.
     QApplication::setApplicationName(QStringLiteral("kerbo52"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Программа обмена с RK-52 (версия 5.5)"));
+    RussianUi::install(app);
     WidgetMessageSink sink;
     Messages::install(&sink);
     try {
@@ -22,7 +25,7 @@ int main(int argc, char *argv[])
         MainForm->show();
         app.exec();
     } catch (const std::exception &e) {
-        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), QString::fromUtf8(e.what()));
+        QMessageBox::critical(nullptr, WidgetMessageSink::title(), QString::fromUtf8(e.what()));
     }
     Messages::install(nullptr);
     StartUp::destroyForms();

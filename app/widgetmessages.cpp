@@ -4,8 +4,10 @@
 #include <QMessageBox>
 
 namespace {
-QString caption() { return QApplication::applicationDisplayName(); }
+QString caption() { return WidgetMessageSink::title(); }
 } // namespace
+
+QString WidgetMessageSink::title() { return QStringLiteral("Программа обмена с RK-52 (версия 5.5)"); }
 
 void WidgetMessageSink::inform(const QString &text)
 {

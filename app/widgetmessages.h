@@ -9,4 +9,6 @@ public:
     bool askYesNo(const QString &text) override;
     bool confirm(const QString &text) override;
     void endProgram() override;
+    // The title of every message box: the program's title.
+    static QString title();
 };

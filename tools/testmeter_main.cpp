@@ -26,8 +26,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("A simulated RK-52 heat calculator on a pseudo-terminal, for trying the program without a "
-                       "meter. It answers the network number, identification, integral values and archives its "
-                       "scenario file gives, and prints every request it hears."));
+                       "meter. It answers as its scenario file says (network number, identification, integral "
+                       "values, archives) and prints every request it hears."));
     parser.addHelpOption();
     parser.addOption(ToolMain::portOption());
     parser.addPositionalArgument(QStringLiteral("scenario"),

@@ -32,7 +32,7 @@ struct Choice {
 };
 
 const Choice<TestModem::DialOutcome> kDial[] = {
-    {"connect", TestModem::DialOutcome::Connect, "the --connect-text line, then data mode (to the --meter)"},
+    {"connect", TestModem::DialOutcome::Connect, "the --connect-text line, then data mode, through to the --meter"},
     {"busy", TestModem::DialOutcome::Busy, "BUSY"},
     {"no-carrier", TestModem::DialOutcome::NoCarrier, "NO CARRIER"},
     {"no-answer", TestModem::DialOutcome::NoAnswer, "NO ANSWER"},

@@ -43,17 +43,16 @@ QCommandLineOption ToolMain::portOption()
 
 bool ToolMain::announce(const QCommandLineParser &parser, const QString &device, QTextStream &out, QTextStream &err)
 {
-    out << "Serving on " << device << " (Ctrl+C to stop)\n";
     const QString port = parser.value(portOption());
-    if (!port.isEmpty()) {
-        QString why;
-        if (!mapSerialPortName(port, device, &why)) {
-            err << "--port: " << why << "\n";
-            return false;
-        }
+    QString why;
+    if (!port.isEmpty() && !mapSerialPortName(port, device, &why)) {
+        err << "--port: " << why << "\n";
+        return false;
+    }
+    out << "Serving on " << device << " (Ctrl+C to stop)\n";
+    if (!port.isEmpty())
         out << "Wrote " << port.trimmed().toUpper() << "=" << device << " into "
             << IniFile::fileNameFor(IniFile::Kind::Rk52) << "\n";
-    }
     out.flush();
     return true;
 }

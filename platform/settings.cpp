@@ -12,6 +12,22 @@ namespace {
 // then "key=value" lines, the value being the rest of the line. Section
 // names written percent-encoded ("[path%20file]", as the program's first
 // versions wrote them) are read as the same section.
+// A value as it stands; one between double quotes (as the first versions
+// wrote values with a comma or blanks at an end) without its quotes and
+// their backslash escapes.
+QString plainValue(const QString &text)
+{
+    if (text.size() < 2 || !text.startsWith(QLatin1Char('"')) || !text.endsWith(QLatin1Char('"')))
+        return text;
+    QString value;
+    for (qsizetype i = 1; i < text.size() - 1; ++i) {
+        if (text[i] == QLatin1Char('\\') && i + 1 < text.size() - 1)
+            ++i;
+        value += text[i];
+    }
+    return value;
+}
+
 bool readPlainIni(QIODevice &device, QSettings::SettingsMap &map)
 {
     QString section;
@@ -28,7 +44,7 @@ bool readPlainIni(QIODevice &device, QSettings::SettingsMap &map)
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0 || section.isEmpty())
             continue;
-        map.insert(section + QLatin1Char('/') + line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+        map.insert(section + QLatin1Char('/') + line.left(eq).trimmed(), plainValue(line.mid(eq + 1).trimmed()));
     }
     return true;
 }

@@ -34,16 +34,21 @@ private slots:
     void readsEitherSpellingOfTheSection_data()
     {
         QTest::addColumn<QByteArray>("file");
-        QTest::newRow("as it stands") << QByteArray("[path file]\r\npath=/data/in\r\n");
-        QTest::newRow("percent-encoded") << QByteArray("[path%20file]\npath=/data/in\n");
-        QTest::newRow("blanks and a comment") << QByteArray("; folder of the import\n[ path file ]\n path = /data/in \n");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("as it stands") << QByteArray("[path file]\r\npath=/data/in\r\n") << "/data/in";
+        QTest::newRow("percent-encoded") << QByteArray("[path%20file]\npath=/data/in\n") << "/data/in";
+        QTest::newRow("quoted by the first versions")
+            << QByteArray("[path%20file]\npath=\"/data/in, 2023 \\\\x\"\n") << "/data/in, 2023 \\x";
+        QTest::newRow("blanks and a comment")
+            << QByteArray("; folder of the import\n[ path file ]\n path = /data/in, 2023 \n") << "/data/in, 2023";
     }
     void readsEitherSpellingOfTheSection()
     {
         QFETCH(QByteArray, file);
-        TempDataFolder folder;
+        QFETCH(QString, folder);
+        TempDataFolder folderOfData;
         writeFile(IniFile::fileNameFor(IniFile::Kind::Program), file);
-        QCOMPARE(IniFile(IniFile::Kind::Program).read(kProgram, "path", "no").toString(), QStringLiteral("/data/in"));
+        QCOMPARE(IniFile(IniFile::Kind::Program).read(kProgram, "path", "no").toString(), folder);
         // The next write puts the section right and keeps one of it.
         QVERIFY(IniFile(IniFile::Kind::Program).write(kProgram, "path", "/data/out"));
         QCOMPARE(fileBytes(IniFile::fileNameFor(IniFile::Kind::Program)), QByteArray("[path file]\npath=/data/out\n"));

@@ -6,6 +6,7 @@
 // goes on.
 
 #include "app/main.h"
+#include "app/russianui.h"
 #include "app/startup.h"
 #include "app/widgetmessages.h"
 
@@ -31,8 +32,10 @@ public:
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
+    // No application display name: the platform would add it to the title
+    // of every dialog, whose title is its own caption alone.
     QApplication::setApplicationName(QStringLiteral("kerbo52"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Программа обмена с RK-52 (версия 5.5)"));
+    RussianUi::install(app);
     WidgetMessageSink sink;
     Messages::install(&sink);
     try {

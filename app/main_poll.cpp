@@ -196,6 +196,12 @@ void TMainForm::Button1Click()
         Messages::inform(QStringLiteral("Укажите  какие архивы надо прочитать"));
         return;
     }
+    // From a later hour to an earlier one the hourly reading finds no hour:
+    // the poll would end with nothing read and no word said.
+    if (CheckBox2->isChecked() && CSpinEdit1->value() > CSpinEdit2->value()) {
+        Messages::inform(QStringLiteral("Неправильно выбраны часы"));
+        return;
+    }
     if (!modem) {
         // Only the port name and the modem-control lines are set here: the
         // speed and framing stay as the design or a modem dialogue left them.

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 
 namespace {
-QString caption() { return QApplication::applicationDisplayName(); }
+QString caption() { return WidgetMessageSink::title(); }
 } // namespace
 
 QWidget *WidgetMessageSink::owner()
@@ -23,6 +23,8 @@ QWidget *WidgetMessageSink::owner()
             return w;
     return nullptr;
 }
+
+QString WidgetMessageSink::title() { return QStringLiteral("Программа обмена с RK-52 (версия 5.5)"); }
 
 void WidgetMessageSink::inform(const QString &text)
 {

@@ -19,4 +19,7 @@ public:
     // The window a message box is shown over; null only when no window of
     // the program is showing at all.
     static QWidget *owner();
+
+    // The title of every message box: the program's title.
+    static QString title();
 };

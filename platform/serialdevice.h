@@ -58,3 +58,7 @@ public:
 
 // The device a port name stands for (see the header comment).
 QString resolveSerialPortName(const QString &name);
+// Maps "COMn" to a device in rk52.ini, so that the port COMn of a subscriber
+// reaches it; false, with the reason in `why`, when `name` is no COMn name
+// or the file cannot be written.
+bool mapSerialPortName(const QString &name, const QString &device, QString *why = nullptr);

@@ -2,8 +2,86 @@
 
 #include "datafolder.h"
 
-IniFile::IniFile(Kind kind)
-    : m_settings(std::make_unique<QSettings>(fileNameFor(kind), QSettings::IniFormat))
+#include <QIODevice>
+#include <QMap>
+#include <QUrl>
+
+namespace {
+// The settings files are plain INI files as other programs write them:
+// "[section]" lines with the section's name as it stands ("[path file]"),
+// then "key=value" lines, the value being the rest of the line. Section
+// names written percent-encoded ("[path%20file]", as the program's first
+// versions wrote them) are read as the same section.
+// A value as it stands; one between double quotes (as the first versions
+// wrote values with a comma or blanks at an end) without its quotes and
+// their backslash escapes.
+QString plainValue(const QString &text)
+{
+    if (text.size() < 2 || !text.startsWith(QLatin1Char('"')) || !text.endsWith(QLatin1Char('"')))
+        return text;
+    QString value;
+    for (qsizetype i = 1; i < text.size() - 1; ++i) {
+        if (text[i] == QLatin1Char('\\') && i + 1 < text.size() - 1)
+            ++i;
+        value += text[i];
+    }
+    return value;
+}
+
+bool readPlainIni(QIODevice &device, QSettings::SettingsMap &map)
+{
+    QString section;
+    const QStringList lines = QString::fromUtf8(device.readAll()).split(QLatin1Char('\n'));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            const int end = line.lastIndexOf(QLatin1Char(']'));
+            section = QUrl::fromPercentEncoding(line.mid(1, end < 0 ? -1 : end - 1).trimmed().toUtf8());
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0 || section.isEmpty())
+            continue;
+        map.insert(section + QLatin1Char('/') + line.left(eq).trimmed(), plainValue(line.mid(eq + 1).trimmed()));
+    }
+    return true;
+}
+
+bool writePlainIni(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    QMap<QString, QStringList> sections;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const int slash = it.key().indexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            continue;
+        // A value is one line: a line break would start a key of its own.
+        QString value = it.value().toString();
+        value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        sections[it.key().left(slash)] << it.key().mid(slash + 1) + QLatin1Char('=') + value;
+    }
+    QString text;
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QLatin1Char('[') + it.key() + QStringLiteral("]\n");
+        for (const QString &line : it.value())
+            text += line + QLatin1Char('\n');
+    }
+    const QByteArray bytes = text.toUtf8();
+    return device.write(bytes) == bytes.size();
+}
+
+QSettings::Format plainIniFormat()
+{
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("ini"), readPlainIni, writePlainIni);
+    return format;
+}
+} // namespace
+
+IniFile::IniFile(Kind kind) : m_settings(std::make_unique<QSettings>(fileNameFor(kind), plainIniFormat()))
 {
 }
 

@@ -5,6 +5,8 @@
 //   kerbo.INI       section "Excel", key "Folder": report folder
 //   kerbo52.INI     the program's own file, section "path file", key "path"
 //   registry.ini    section "Vq" (was HKCU\Software\ORN\KERBO\Vq\): t1, t2
+// The files are plain INI files: section names as they stand ("[path file]",
+// a percent-encoded "[path%20file]" is read as the same), values as text.
 // Writes are synced at once; a failed write is reported by the return value
 // so callers can show their message instead of ending the program.
 

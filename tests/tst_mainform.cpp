@@ -5,10 +5,53 @@
 #include "testsupport.h"
 #include "ui_mainform.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
+
+namespace {
+// The text a control shows, when it shows one of its own.
+QString shownText(const QWidget *w)
+{
+    if (const auto *b = qobject_cast<const QAbstractButton *>(w))
+        return b->text();
+    if (const auto *l = qobject_cast<const QLabel *>(w))
+        return l->text();
+    if (const auto *g = qobject_cast<const QGroupBox *>(w))
+        return g->title();
+    return QString();
+}
+
+// Width and height a control needs to show its whole text.
+QSize neededSize(const QWidget *w)
+{
+    const QString text = shownText(w);
+    const QFontMetrics fm = w->fontMetrics();
+    if (qobject_cast<const QPushButton *>(w))
+        // Fusion asks a push button for at least 80 pixels whatever its text;
+        // the text itself with the bevel is what must fit.
+        return QSize(fm.horizontalAdvance(text) + 8, fm.height() + 4);
+    if (const auto *g = qobject_cast<const QGroupBox *>(w))
+        return QSize(fm.horizontalAdvance(g->title()) + 12, 0);
+    return w->sizeHint();
+}
+
+void showFirstSubscriber()
+{
+    DataModule1->QueryTable1->refresh();
+    DataModule1->QueryTable1->first();
+    MainForm->showSubscriberPanel();
+}
+
+QString describe(const QWidget *w) { return w->objectName() + QStringLiteral(" \"") + shownText(w) + QLatin1Char('"'); }
+} // namespace
 
 class tst_MainForm : public QObject {
     Q_OBJECT
@@ -107,6 +150,78 @@ private slots:
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Дата"));
         QCOMPARE(model->headerData(13, Qt::Horizontal).toString(), QStringLiteral("День(D)/Час(H)"));
         QCOMPARE(MainForm->windowTitle(), QStringLiteral("Программа обмена с RK-52 (версия 5.5)"));
+    }
+
+    // At its design size, with the fonts the set-up installs, every control
+    // shows its whole text inside its parent, and no two controls that can be
+    // seen together overlap (the stop box is seen during a poll, beside the
+    // status text).
+    void nothingCutOrCovered()
+    {
+        TempDataFolder folder;
+        FormsFixture forms;
+        MainForm->FormActivate();
+        addSubscriber(QStringLiteral("Абонент"), QStringLiteral("Адрес"));
+        showFirstSubscriber();
+        MainForm->show();
+        MainForm->CheckBox3->show();
+        MainForm->Label1->setText(QStringLiteral("прочитана информация за  15.05.2023."));
+        QCOMPARE(MainForm->size(), QSize(657, 507));
+        QWidget *central = MainForm->centralWidget();
+        QList<QWidget *> parents{central};
+        for (QWidget *w : central->findChildren<QWidget *>())
+            if (qobject_cast<QGroupBox *>(w) || w == MainForm->ui()->Panel1 || w == MainForm->ui()->ToolBar1)
+                parents << w;
+        QStringList faults;
+        for (QWidget *parent : std::as_const(parents)) {
+            QList<QWidget *> shown;
+            for (QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                // The panel's own caption lies under the panel's labels;
+                // "Не стирать" is never shown.
+                if (w->isHidden() || w == MainForm->ui()->Panel1Caption)
+                    continue;
+                if (!parent->rect().contains(w->geometry()))
+                    faults << describe(w) + QStringLiteral(" leaves ") + parent->objectName();
+                const QSize need = neededSize(w);
+                if (!shownText(w).trimmed().isEmpty() && (need.width() > w->width() || need.height() > w->height()))
+                    faults << describe(w) + QStringLiteral(" needs %1x%2, has %3x%4")
+                                                .arg(need.width())
+                                                .arg(need.height())
+                                                .arg(w->width())
+                                                .arg(w->height());
+                for (QWidget *other : std::as_const(shown))
+                    if (w->geometry().intersects(other->geometry()))
+                        faults << describe(w) + QStringLiteral(" overlaps ") + describe(other);
+                shown << w;
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // Value labels read out their values, with their captions as the
+    // description; caption labels point at the value they caption.
+    void assistiveToolsReadValues()
+    {
+        TempDataFolder folder;
+        FormsFixture forms;
+        MainForm->FormActivate();
+        addSubscriber(QStringLiteral("Котельная № 3"), QStringLiteral("ул. Мира, 1"));
+        showFirstSubscriber();
+        MainForm->Label1->setText(QStringLiteral("Прочитаны данные за 1 час 16.05.2023"));
+        auto read = [](QWidget *w, QAccessible::Text what) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
+            return face ? face->text(what) : QStringLiteral("<none>");
+        };
+        QCOMPARE(read(MainForm->ui()->DBText1, QAccessible::Name), QStringLiteral("Котельная № 3"));
+        QCOMPARE(read(MainForm->ui()->DBText1, QAccessible::Description), QStringLiteral("Абонент:"));
+        QCOMPARE(read(MainForm->ui()->DBText2, QAccessible::Name), QStringLiteral("ул. Мира, 1"));
+        QCOMPARE(read(MainForm->ui()->DBText2, QAccessible::Description), QStringLiteral("Адрес абонента:"));
+        QCOMPARE(read(MainForm->Label1, QAccessible::Name), QStringLiteral("Прочитаны данные за 1 час 16.05.2023"));
+        QCOMPARE(read(MainForm->Label1, QAccessible::Description), QStringLiteral("Состояние опроса"));
+        QCOMPARE(read(MainForm->ui()->Label6, QAccessible::Name), QStringLiteral("Абонент:"));
+        QCOMPARE(MainForm->ui()->Label6->buddy(), MainForm->ui()->DBText1);
+        QCOMPARE(MainForm->ui()->Label7->buddy(), MainForm->ui()->DBText2);
+        QCOMPARE(read(MainForm->ui()->Panel1Caption, QAccessible::Name).trimmed(), QString());
     }
 };
 

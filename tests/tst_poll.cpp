@@ -222,6 +222,7 @@ private slots:
         QTest::newRow("no subscriber") << "empty" << "Нет абонентов в базе данных";
         QTest::newRow("dates reversed") << "dates" << "Неправильно выбраны даты";
         QTest::newRow("no archive kind") << "kinds" << "Укажите  какие архивы надо прочитать";
+        QTest::newRow("hours reversed") << "hours" << "Неправильно выбраны часы";
         QTest::newRow("modems not connected") << "modem" << "Модемы не соеденены";
         QTest::newRow("port missing") << "port" << "Ошибка в иницилизации порта";
         QTest::newRow("controller without a line")
@@ -240,6 +241,9 @@ private slots:
             rig.choose(QDate(2023, 5, 17), QDate(2023, 5, 15), true, true);
         } else if (setup == "kinds") {
             rig.choose(QDate(2023, 5, 15), QDate(2023, 5, 17), false, false);
+        } else if (setup == "hours") {
+            MainForm->CSpinEdit1->setValue(3);
+            MainForm->CSpinEdit2->setValue(2);
         } else if (setup == "modem") {
             db::Database::exec("update abonent set modem='true'");
             DataModule1->QueryTable1->refresh();

@@ -1,71 +1,67 @@
 // The test meter for trying the program by hand: serves a scenario file on
 // a pseudo-terminal and prints the device to give the program as its port.
 //
-//   testmeter scenario.txt
+//   testmeter --port COM1 tools/scenarios/rk52_v37_archive.txt
 //   Serving on /dev/pts/7 (Ctrl+C to stop)
+//   Wrote COM1=/dev/pts/7 into /home/operator/Kerbo52/rk52.ini
 //
-// The program reaches it through a port name mapped in rk52.ini:
+// Without --port the program reaches it through a port name mapped in
+// rk52.ini by hand:
 //   [Ports]
 //   COM1=/dev/pts/7
 
-#include "tools/meterimage_gen1.h"
-#include "tools/meterimage_gen2.h"
-#include "tools/meterimage_gen3.h"
 #include "tools/meterscenario.h"
 #include "tools/testmeter.h"
+#include "tools/toolmain.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
-
-#include <csignal>
-#include <unistd.h>
-
-namespace {
-volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
-} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        err << "usage: testmeter <scenario file>\n";
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A simulated RK-52 heat calculator on a pseudo-terminal, for trying the program without a "
+                       "meter. It answers as its scenario file says (network number, identification, integral "
+                       "values, archives) and prints every request it hears."));
+    parser.addHelpOption();
+    parser.addOption(ToolMain::portOption());
+    parser.addPositionalArgument(QStringLiteral("scenario"),
+                                 QStringLiteral("The scenario file, such as tools/scenarios/rk52_v37_archive.txt; "
+                                                "its comments say what the meter holds."));
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1) {
+        err << parser.helpText();
         return 2;
     }
-    registerGen1ScenarioKeywords();
-    registerGen2ScenarioKeywords();
-    registerGen3ScenarioKeywords();
-    QString why;
-    const auto scenario = MeterScenario::fromFile(args[1], &why);
-    if (!scenario) {
-        err << args[1] << ": " << why << "\n";
+    const QString file = parser.positionalArguments().constFirst();
+    const auto scenario = ToolMain::loadScenario(file, err);
+    if (!scenario)
         return 1;
-    }
     TestMeter meter;
     scenario->applyTo(meter);
+    QString why;
     if (!meter.start(&why)) {
         err << "cannot open a pseudo-terminal: " << why << "\n";
         return 1;
     }
-    out << "Serving on " << meter.slavePath() << " (Ctrl+C to stop)\n";
-    out.flush();
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    if (!ToolMain::announce(parser, meter.slavePath(), out, err))
+        return 1;
     int shownRequests = 0;
     int shownSelects = 0;
     auto show = [&](const QStringList &heard, int &shown, const char *what) {
         for (; shown < heard.size(); ++shown)
             out << what << " \"" << heard[shown] << "\"\n";
     };
-    while (!g_stop) {
-        usleep(100 * 1000);
+    ToolMain::serveUntilStopped([&] {
         show(meter.channelSelects(), shownSelects, "channel select");
         show(meter.requests(), shownRequests, "request");
         out.flush();
-    }
+    });
     meter.stop();
     return 0;
 }

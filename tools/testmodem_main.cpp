@@ -1,45 +1,71 @@
 // The test modem for trying the program by hand: a Hayes modem on a
 // pseudo-terminal, optionally with a test meter behind it.
 //
-//   testmodem [--echo on|off] [--dial connect|busy|no-carrier|no-answer|
-//             no-dialtone|ok|silence] [--connect-text "CONNECT 9600"]
-//             [--ussd answer|error|ok|silence] [--ussd-text "Баланс 100 р."]
-//             [--split MS] [--meter scenario.txt]
+//   testmodem [--port COMn] [--echo on|off] [--dial <outcome>]
+//             [--connect-text "CONNECT 9600"] [--ussd <outcome>]
+//             [--ussd-text "Баланс 100 р."] [--split MS] [--meter scenario.txt]
 //   Serving on /dev/pts/7 (Ctrl+C to stop)
 //
-// The program reaches it through a port name mapped in rk52.ini:
+// --help lists the outcomes. --port COMn writes the mapping into rk52.ini
+// of the data folder; without it the program reaches the modem through a
+// port name mapped there by hand:
 //   [Ports]
 //   COM1=/dev/pts/7
 
 #include "tools/meterscenario.h"
 #include "tools/testmeter.h"
 #include "tools/testmodem.h"
+#include "tools/toolmain.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QMap>
 #include <QTextStream>
 
-#include <csignal>
 #include <memory>
-#include <unistd.h>
 
 namespace {
-volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
+template <typename Outcome>
+struct Choice {
+    const char *word;
+    Outcome outcome;
+    const char *what;
+};
 
-const QMap<QString, TestModem::DialOutcome> kDial = {
-    {"connect", TestModem::DialOutcome::Connect},       {"busy", TestModem::DialOutcome::Busy},
-    {"no-carrier", TestModem::DialOutcome::NoCarrier},  {"no-answer", TestModem::DialOutcome::NoAnswer},
-    {"no-dialtone", TestModem::DialOutcome::NoDialtone}, {"ok", TestModem::DialOutcome::OkOnly},
-    {"silence", TestModem::DialOutcome::Silence},
+const Choice<TestModem::DialOutcome> kDial[] = {
+    {"connect", TestModem::DialOutcome::Connect, "the --connect-text line, then data mode, through to the --meter"},
+    {"busy", TestModem::DialOutcome::Busy, "BUSY"},
+    {"no-carrier", TestModem::DialOutcome::NoCarrier, "NO CARRIER"},
+    {"no-answer", TestModem::DialOutcome::NoAnswer, "NO ANSWER"},
+    {"no-dialtone", TestModem::DialOutcome::NoDialtone, "NO DIALTONE"},
+    {"ok", TestModem::DialOutcome::OkOnly, "OK only"},
+    {"silence", TestModem::DialOutcome::Silence, "no answer at all"},
 };
-const QMap<QString, TestModem::UssdOutcome> kUssd = {
-    {"answer", TestModem::UssdOutcome::Answer},
-    {"error", TestModem::UssdOutcome::Error},
-    {"ok", TestModem::UssdOutcome::OkOnly},
-    {"silence", TestModem::UssdOutcome::Silence},
+const Choice<TestModem::UssdOutcome> kUssd[] = {
+    {"answer", TestModem::UssdOutcome::Answer, "OK, then +CUSD with the --ussd-text in UCS-2"},
+    {"error", TestModem::UssdOutcome::Error, "ERROR"},
+    {"ok", TestModem::UssdOutcome::OkOnly, "OK only"},
+    {"silence", TestModem::UssdOutcome::Silence, "no answer at all"},
 };
+
+// "What it answers. One of: a (what a), b (what b). Default: d."
+template <typename Outcome, std::size_t N>
+QString describe(const char *lead, const Choice<Outcome> (&choices)[N], const char *fallback)
+{
+    QStringList words;
+    for (const auto &c : choices)
+        words << QStringLiteral("%1 (%2)").arg(QLatin1String(c.word), QLatin1String(c.what));
+    return QStringLiteral("%1 One of: %2. Default: %3.").arg(QLatin1String(lead), words.join(QStringLiteral(", ")),
+                                                             QLatin1String(fallback));
+}
+
+template <typename Outcome, std::size_t N>
+std::optional<Outcome> pick(const Choice<Outcome> (&choices)[N], const QString &word)
+{
+    for (const auto &c : choices)
+        if (word == QLatin1String(c.word))
+            return c.outcome;
+    return std::nullopt;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -48,18 +74,30 @@ int main(int argc, char **argv)
     QTextStream err(stderr);
     QTextStream out(stdout);
     QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A simulated Hayes modem (dial-up or GSM) on a pseudo-terminal, for trying the program's "
+                       "modem dialogue and balance request without a modem. It prints every command line it hears."));
     parser.addHelpOption();
-    const QCommandLineOption echo("echo", "Echo commands: on or off.", "on|off", "on");
-    const QCommandLineOption dial("dial", "Answer to ATD.", "outcome", "connect");
-    const QCommandLineOption connectText("connect-text", "Result line of a connection.", "text", "CONNECT 9600");
-    const QCommandLineOption ussd("ussd", "Answer to the USSD request.", "outcome", "answer");
-    const QCommandLineOption ussdText("ussd-text", "Text of the USSD answer.", "text", "Баланс 100.00 р.");
-    const QCommandLineOption split("split", "Cut answers in two writes this far apart.", "ms", "0");
-    const QCommandLineOption meterScenario("meter", "A test meter behind the modem.", "scenario");
-    parser.addOptions({echo, dial, connectText, ussd, ussdText, split, meterScenario});
+    const QCommandLineOption echo("echo", "Echo the commands it hears: on or off. Default: on.", "on|off", "on");
+    const QCommandLineOption dial("dial", describe("What it answers to ATD<number>.", kDial, "connect"), "outcome",
+                                  "connect");
+    const QCommandLineOption connectText("connect-text", "Result line of a connection. Default: CONNECT 9600.", "text",
+                                         "CONNECT 9600");
+    const QCommandLineOption ussd("ussd", describe("What it answers to the USSD balance request.", kUssd, "answer"),
+                                  "outcome", "answer");
+    const QCommandLineOption ussdText("ussd-text", "Text of the USSD answer. Default: Баланс 100.00 р.", "text",
+                                      "Баланс 100.00 р.");
+    const QCommandLineOption split("split", "Cut each answer in two writes this many milliseconds apart. Default: 0.",
+                                   "ms", "0");
+    const QCommandLineOption meterScenario(
+        "meter", "Put a test meter serving this scenario file behind the modem: a connected call passes through to it.",
+        "scenario");
+    parser.addOptions({ToolMain::portOption(), echo, dial, connectText, ussd, ussdText, split, meterScenario});
     parser.process(app);
-    if (!kDial.contains(parser.value(dial)) || !kUssd.contains(parser.value(ussd))) {
-        err << "unknown --dial or --ussd outcome\n";
+    const auto dialOutcome = pick(kDial, parser.value(dial));
+    const auto ussdOutcome = pick(kUssd, parser.value(ussd));
+    if (!dialOutcome || !ussdOutcome) {
+        err << "unknown --dial or --ussd outcome\n\n" << parser.helpText();
         return 2;
     }
 
@@ -67,11 +105,9 @@ int main(int argc, char **argv)
     std::unique_ptr<TestMeter> meter;
     TestModem modem;
     if (parser.isSet(meterScenario)) {
-        const auto scenario = MeterScenario::fromFile(parser.value(meterScenario), &why);
-        if (!scenario) {
-            err << parser.value(meterScenario) << ": " << why << "\n";
+        const auto scenario = ToolMain::loadScenario(parser.value(meterScenario), err);
+        if (!scenario)
             return 1;
-        }
         meter = std::make_unique<TestMeter>();
         scenario->applyTo(*meter);
         if (!meter->start(&why) || !modem.attachMeter(meter->slavePath())) {
@@ -80,25 +116,22 @@ int main(int argc, char **argv)
         }
     }
     modem.setEcho(parser.value(echo) != QLatin1String("off"));
-    modem.setDialOutcome(kDial.value(parser.value(dial)), parser.value(connectText));
-    modem.setUssdOutcome(kUssd.value(parser.value(ussd)), parser.value(ussdText));
+    modem.setDialOutcome(*dialOutcome, parser.value(connectText));
+    modem.setUssdOutcome(*ussdOutcome, parser.value(ussdText));
     modem.setSplitGap(parser.value(split).toInt());
     if (!modem.start(&why)) {
         err << "cannot open a pseudo-terminal: " << why << "\n";
         return 1;
     }
-    out << "Serving on " << modem.slavePath() << " (Ctrl+C to stop)\n";
-    out.flush();
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    if (!ToolMain::announce(parser, modem.slavePath(), out, err))
+        return 1;
     int shown = 0;
-    while (!g_stop) {
-        usleep(100 * 1000);
+    ToolMain::serveUntilStopped([&] {
         const QStringList heard = modem.commands();
         for (; shown < heard.size(); ++shown)
             out << "command \"" << heard[shown] << "\"\n";
         out.flush();
-    }
+    });
     modem.stop();
     return 0;
 }

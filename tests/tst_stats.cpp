@@ -188,8 +188,6 @@ private slots:
         QCOMPARE(tabs[1], expected2);
         QCOMPARE(DeviceVersion, 29);
         QCOMPARE(MainForm->heatUnit, QStringLiteral("ГКал"));
-        const QString echoless = kind == LineKind::Direct ? QString() : QString();
-        Q_UNUSED(echoless)
         QStringList expectedRequests{" @05000CK", " @050015J", " @050008K", " @050010K", " @050011K", " @050018K",
                                      " @050019K", " @0500E0J", " @050000L", " @050002L", " @050014K", " @050015K",
                                      " @05001AK", " @05001BK", " @0500E0J", " @050001L", " @050003L"};
@@ -493,6 +491,24 @@ private slots:
         }));
         QCOMPARE(page3["Label9"], "Температура холодной воды =" + QString(20, ' ') + shown + " град.");
         QCOMPARE(page3["Label7"], "V3=" + QString(38, ' ') + "99.000 m3");
+    }
+
+    // A failed attempt widens the gauge to 6 steps, also on the page of
+    // three registers; the page is still read.
+    void coldWaterGaugeAfterFailure()
+    {
+        START_SCENARIO_RIG(rig, "rk52_v30_stats.txt")
+        Lines page3;
+        int maximum = 0;
+        QVERIFY(openStats<TStatFormM>([&](TStatFormM *w) {
+            rig.meter.addFault({MeterFault::Kind::Silence, 1, 0x35});
+            w->PageControl1->setCurrentIndex(2);
+            page3 = linesOf(w);
+            maximum = w->CGauge1->maximum();
+        }));
+        QCOMPARE(maximum, 6);
+        QCOMPARE(page3["Label7"], "V3=" + QString(38, ' ') + "198.000 m3");
+        QCOMPARE(rig.meter.requests().count(" @050035K"), 2);
     }
 
     void coldWaterWithoutFinePart()

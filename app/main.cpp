@@ -59,6 +59,7 @@ void TMainForm::initActionsConnections()
     connectCommands();
     connectModem();
     connectImport();
+    connectStats();
 }
 
 QList<GridColumn> TMainForm::designColumns()

@@ -133,6 +133,18 @@ public:
     // direct line closed, the gauge reset (unless told otherwise), the
     // buttons enabled and the stop box hidden.
     void EndPollEarly(bool resetGauge = true);
+    // Takes zavnom, kc, nomer, nomerks, modem and port of the current
+    // subscriber row into the members.
+    void takeConnection();
+    // The subscriber's line can serve now: a modem subscriber needs the
+    // modems connected; a direct one needs them parted, since their call
+    // holds the port. Otherwise false after the message.
+    bool lineAvailable();
+    // Opens the port of a direct line under the subscriber's port name (a
+    // modem line is open already), shows the stop box, sends the channel
+    // select when a controller is on the line and disables the commands.
+    // False after "Ошибка в иницилизации порта".
+    bool holdLine();
     // The gauge turns black while exchanges with the meter fail and red
     // again on a good one.
     void setGaugeAlarm(bool alarm);
@@ -195,6 +207,12 @@ public:
     // the main window hidden meanwhile.
     void N8Click();
 
+    // --- live statistics (main_stats.cpp) ---
+    // "Статистика": identifies the meter in three requests and opens the
+    // two-channel (below version 3.0) or three-channel statistics window on
+    // the open line.
+    void Button2Click();
+
 signals:
     // The operator closed the window ("Выход" or the title bar) and it let
     // itself close: the program ends here and nowhere else by a closing
@@ -213,6 +231,7 @@ private:
     void connectCommands();
     void connectModem();
     void connectImport();
+    void connectStats();
     void updateSubscriberLabels();
 
     Ui::MainForm *m_ui;

@@ -3,6 +3,9 @@
 #include "app/main.h"
 
 #include "app/meteridentification.h"
+#include "data/datamodule.h"
+#include "data/subscribercursor.h"
+#include "platform/messages.h"
 #include "platform/qtserialdevice.h"
 
 #include <QCheckBox>
@@ -85,6 +88,52 @@ void TMainForm::EndPollEarly(bool resetGauge)
     Button2->setEnabled(!collectorMode());
     CheckBox3->setChecked(false);
     CheckBox3->hide();
+}
+
+void TMainForm::takeConnection()
+{
+    const SubscriberCursor *cursor = DataModule1->QueryTable1;
+    zavnom = cursor->asText(QStringLiteral("zavnom"));
+    kc = cursor->asBool(QStringLiteral("kc"));
+    nomer = cursor->asInt(QStringLiteral("nomer"));
+    nomerks = cursor->asInt(QStringLiteral("nomerks"));
+    modem = cursor->asBool(QStringLiteral("modem"));
+    port = cursor->asText(QStringLiteral("port"));
+}
+
+bool TMainForm::lineAvailable()
+{
+    if (modem && !CheckBox4->isChecked()) {
+        Messages::inform(QStringLiteral("Модемы не соеденены"));
+        return false;
+    }
+    // While the modems are connected the port carries their call: a direct
+    // line would read the meter behind them under this subscriber's name
+    // and close the port beneath the call.
+    if (!modem && CheckBox4->isChecked()) {
+        Messages::inform(QStringLiteral("Рзъединитесь от модема"));
+        return false;
+    }
+    return true;
+}
+
+bool TMainForm::holdLine()
+{
+    if (!modem) {
+        Comm1->setPortName(port);
+        if (!Comm1->open()) {
+            Messages::inform(QStringLiteral("Ошибка в иницилизации порта"));
+            return false;
+        }
+    }
+    async = true;
+    CheckBox3->show();
+    if (!collectorMode() && kc)
+        SelectControllerChannel(nomerks);
+    Button1->setEnabled(false);
+    Button2->setEnabled(false);
+    Button3->setEnabled(false);
+    return true;
 }
 
 void TMainForm::setGaugeAlarm(bool alarm)

@@ -157,12 +157,7 @@ void TMainForm::Button1Click()
     }
     TP = 0;
     TV = 0;
-    zavnom = cursor->asText(QStringLiteral("zavnom"));
-    kc = cursor->asBool(QStringLiteral("kc"));
-    nomer = cursor->asInt(QStringLiteral("nomer"));
-    nomerks = cursor->asInt(QStringLiteral("nomerks"));
-    modem = cursor->asBool(QStringLiteral("modem"));
-    port = cursor->asText(QStringLiteral("port"));
+    takeConnection();
     const PollSubscriber subscriber{cursor->asText(QStringLiteral("name")), cursor->asText(QStringLiteral("adress"))};
     if (!cursor->value(QStringLiteral("TP")).isNull()) {
         TP = cursor->asRounded(QStringLiteral("TP"));
@@ -177,17 +172,8 @@ void TMainForm::Button1Click()
     }
     if (collectorMode())
         kc = true;
-    if (modem && !CheckBox4->isChecked()) {
-        Messages::inform(QStringLiteral("Модемы не соеденены"));
+    if (!lineAvailable())
         return;
-    }
-    // While the modems are connected the port carries their call: a direct
-    // poll would read the meter behind them under this subscriber's name
-    // and close the line beneath the call.
-    if (!modem && CheckBox4->isChecked()) {
-        Messages::inform(QStringLiteral("Рзъединитесь от модема"));
-        return;
-    }
     if (d1 > d2) {
         Messages::inform(QStringLiteral("Неправильно выбраны даты"));
         return;
@@ -210,20 +196,9 @@ void TMainForm::Button1Click()
         settings.rts = false;
         settings.flowControl = SerialSettings::FlowControl::None;
         Comm1->setSettings(settings);
-        Comm1->setPortName(port);
-        if (!Comm1->open()) {
-            Messages::inform(QStringLiteral("Ошибка в иницилизации порта"));
-            return;
-        }
     }
-    async = true;
-
-    CheckBox3->show();
-    if (!collectorMode() && kc)
-        SelectControllerChannel(nomerks);
-    Button1->setEnabled(false);
-    Button2->setEnabled(false);
-    Button3->setEnabled(false);
+    if (!holdLine())
+        return;
     setGauge(*this, 8);
     // Whatever ends the poll, the window goes idle and a port the poll
     // opened is closed again.

@@ -32,6 +32,8 @@ public:
 
     // The silence allowed in the next exchange.
     int silenceTimeout() const;
+    // The silence allowed on a direct line.
+    int directTimeout() const { return m_directMs; }
 
     // Tests shorten the silence time-outs so that a silent meter costs
     // milliseconds, and drive time themselves with a fake device.

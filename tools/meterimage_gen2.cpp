@@ -2,6 +2,7 @@
 
 #include "tools/meterbytes.h"
 #include "tools/meterimage_gen3.h"
+#include "tools/meterimage_live.h"
 #include "tools/scenariowords.h"
 
 using namespace meterbytes;
@@ -84,6 +85,7 @@ MeterScenario::Handler recordStatement(bool hourly)
 
 void registerGen2ScenarioKeywords()
 {
+    registerLiveScenarioKeywords();
     MeterScenario::registerKeyword(QStringLiteral("daily2"), recordStatement(false));
     MeterScenario::registerKeyword(QStringLiteral("hourly2"), recordStatement(true));
     MeterScenario::registerKeyword(QStringLiteral("integrals2"), [](MeterScenario &s, const QStringList &a, QString *e) {

@@ -1,6 +1,7 @@
 #include "meterimage_gen3.h"
 
 #include "tools/meterbytes.h"
+#include "tools/meterimage_live.h"
 #include "tools/scenariowords.h"
 #include <cmath>
 
@@ -114,6 +115,7 @@ QHash<QString, std::function<bool(const QString &)>> recordFields(RecordV3 &r)
 
 void registerGen3ScenarioKeywords()
 {
+    registerLiveScenarioKeywords();
     MeterScenario::registerKeyword(QStringLiteral("daily3"), [](MeterScenario &s, const QStringList &a, QString *e) {
         const auto date = a.isEmpty() ? std::nullopt : isoDate(a[0]);
         RecordV3 r;

@@ -9,6 +9,9 @@
 #include "app/paramform.h"
 #include "platform/database.h"
 #include "platform/datafolder.h"
+#include "views/archivewindow.h"
+#include "views/formaarch.h"
+#include "views/formaint.h"
 
 void StartUp::createForms()
 {
@@ -21,9 +24,11 @@ void StartUp::createForms()
     FormGSM = new TFormGSM;
     Form1 = new TForm1;
     Form5 = new TForm5;
-    // FormaInt, FormaArch
+    FormaInt = new TFormaInt;
+    FormaArch = new TFormaArch;
     FormFind = new TFormFind;
     FormRecord = new TFormRecord;
+    registerArchiveWindows();
 }
 
 void StartUp::destroyForms()
@@ -32,6 +37,10 @@ void StartUp::destroyForms()
     FormRecord = nullptr;
     delete FormFind;
     FormFind = nullptr;
+    delete FormaArch;
+    FormaArch = nullptr;
+    delete FormaInt;
+    FormaInt = nullptr;
     delete Form5;
     Form5 = nullptr;
     delete Form1;

@@ -1,6 +1,5 @@
 #include "archiveopening.h"
 
-#include "app/bookkeeping.h"
 #include "data/datamodule.h"
 #include "data/subscribercursor.h"
 #include "platform/database.h"
@@ -59,13 +58,10 @@ std::optional<ArchiveWindowRequest> ArchiveOpening::prepare(const SubscriberCurs
         return refuse(QStringLiteral("Не известен номер теплосчётчика"));
     if (!db::Database::tableExists(TDataModule1::kShetchik))
         return refuse(QStringLiteral("Нет записей"));
-    const auto meters =
-        db::selectRows(QStringLiteral("select vnar,nvers,variant,du1,du2,tcw,txw,zavnom,flag from shetchik "
-                                      "where zavnom = ?"),
-                       {request.zavnom});
-    if (meters.isEmpty())
+    const auto meter = meterRow(request.zavnom);
+    if (!meter)
         return refuse(QStringLiteral("Нет записей"));
-    request.meter = meters.first();
+    request.meter = *meter;
     const QString nvers = db::asText(request.meter.value(QStringLiteral("nvers")));
     const std::optional<double> version = Formats::textToFloat(nvers);
     if (!version)
@@ -84,6 +80,17 @@ std::optional<ArchiveWindowRequest> ArchiveOpening::prepare(const SubscriberCurs
     std::tie(request.integralFrom, request.integralTo) =
         integralPeriod(request.zavnom, request.archiveFrom, request.archiveTo);
     return request;
+}
+
+std::optional<QVariantMap> ArchiveOpening::meterRow(const QString &zavnom)
+{
+    const auto meters =
+        db::selectRows(QStringLiteral("select vnar,nvers,variant,du1,du2,tcw,txw,zavnom,flag from shetchik "
+                                      "where zavnom = ?"),
+                       {zavnom});
+    if (meters.isEmpty())
+        return std::nullopt;
+    return meters.first();
 }
 
 std::optional<std::pair<QDate, QDate>> ArchiveOpening::archivePeriod(const QString &zavnom, const QDate &today)

@@ -44,6 +44,11 @@ public:
     // meter's integral table is missing or empty.
     static std::pair<QDate, QDate> integralPeriod(const QString &zavnom, const QDate &from, const QDate &to);
 
+    // The meter's shetchik row (lower-case columns vnar, nvers, variant,
+    // du1, du2, tcw, txw, zavnom, flag); nothing when there is none.
+    // Throws db::DbError.
+    static std::optional<QVariantMap> meterRow(const QString &zavnom);
+
     // The newest daily row of the meter's archive, for the poll's start
     // date. On failure `message` gets one of the three refusal texts.
     static std::optional<QDate> lastDailyDate(const QString &zavnom, QString *message);

@@ -193,6 +193,7 @@ private slots:
         openArchive([](ArchiveWindow *) {}, &seen);
         QVERIFY(!seen);
         QCOMPARE(m_messages->texts.size(), 1);
+        QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Поймано исключение: ")));
         QCOMPARE(m_messages->endRequests, 0);
         QCoreApplication::processEvents();
     }

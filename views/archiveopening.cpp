@@ -73,7 +73,13 @@ std::optional<ArchiveWindowRequest> ArchiveOpening::prepare(const SubscriberCurs
     request.integralControls = request.version >= 2.0f;
     request.caption =
         cursor.asText(QStringLiteral("name")) + QLatin1Char(' ') + cursor.asText(QStringLiteral("adress"));
-    const auto period = archivePeriod(request.zavnom, today);
+    std::optional<std::pair<QDate, QDate>> period;
+    try {
+        period = archivePeriod(request.zavnom, today);
+    } catch (const db::DbError &e) {
+        // Reported; the program goes on without the window.
+        return refuse(QStringLiteral("Поймано исключение: ") + e.text());
+    }
     if (!period)
         return refuse(kNoArchiveTable);
     std::tie(request.archiveFrom, request.archiveTo) = *period;
@@ -97,16 +103,12 @@ std::optional<std::pair<QDate, QDate>> ArchiveOpening::archivePeriod(const QStri
 {
     if (!archiveExists(zavnom))
         return std::nullopt;
-    try {
-        const QString table = db::archiveTableName(zavnom);
-        if (const auto daily = dateRange(table, QStringLiteral("type = ?"), {QStringLiteral("D")}))
-            return daily;
-        if (const auto hourly = dateRange(table, QStringLiteral("type = ?"), {QStringLiteral("H")}))
-            return hourly;
-        return std::pair{today, today};
-    } catch (const db::DbError &) {
-        return std::nullopt;
-    }
+    const QString table = db::archiveTableName(zavnom);
+    if (const auto daily = dateRange(table, QStringLiteral("type = ?"), {QStringLiteral("D")}))
+        return daily;
+    if (const auto hourly = dateRange(table, QStringLiteral("type = ?"), {QStringLiteral("H")}))
+        return hourly;
+    return std::pair{today, today};
 }
 
 std::pair<QDate, QDate> ArchiveOpening::integralPeriod(const QString &zavnom, const QDate &from, const QDate &to)

@@ -37,7 +37,8 @@ public:
                                                        const QDate &today = QDate::currentDate());
 
     // The archive period: oldest to newest daily row, else oldest to newest
-    // hourly day, else today to today. Nothing when the table is missing.
+    // hourly day, else today to today. Nothing when the table is missing;
+    // a failing read throws db::DbError.
     static std::optional<std::pair<QDate, QDate>> archivePeriod(const QString &zavnom, const QDate &today);
     // The integral period: the newest integral reading and the one before
     // it (both the newest when there is one); the given period when the

@@ -162,9 +162,13 @@ void ArchiveWindow::ToolButton3Click()
 
 void ArchiveWindow::presetArchivePeriod()
 {
-    if (const auto period = ArchiveOpening::archivePeriod(m_zavnom, QDate::currentDate())) {
-        m_c.DateTimePicker1->setDate(period->first);
-        m_c.DateTimePicker2->setDate(period->second);
+    try {
+        if (const auto period = ArchiveOpening::archivePeriod(m_zavnom, QDate::currentDate())) {
+            m_c.DateTimePicker1->setDate(period->first);
+            m_c.DateTimePicker2->setDate(period->second);
+        }
+    } catch (const db::DbError &e) {
+        Messages::informCaught(e);
     }
 }
 

@@ -148,6 +148,7 @@ void ArchiveWindow::ToolButton3Click()
     FormTXV = new TFormTXV;
     hide();
     FormTXV->exec(); // frees itself on closing
+    FormTXV = nullptr;
     show();
     // The meter row again, so the edits show the stored temperature.
     try {

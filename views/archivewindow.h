@@ -38,13 +38,34 @@ struct ArchiveControls {
 
     template <typename Form> static ArchiveControls of(Form *ui)
     {
-        ArchiveControls c{ui->DBEdit1,          ui->DBEdit2,          ui->DBEdit3,          ui->DBEdit4,
-                          ui->DBEdit5,          ui->DBEdit6,          ui->DBEdit7,          ui->DateTimePicker1,
-                          ui->DateTimePicker2,  ui->DateTimePicker3,  ui->DateTimePicker4,  ui->RadioGroup1Item1,
-                          ui->RadioGroup2Item1, ui->CheckBox1,        ui->CheckBox2,        nullptr,
-                          ui->Button1,          ui->Button2,          ui->Button3,          ui->Button4,
-                          ui->Button5,          ui->Button6,          ui->Button7,          ui->ToolButton1,
-                          ui->ToolButton3,      ui->ToolButton5,      ui->CGauge1};
+        ArchiveControls c{
+            .DBEdit1 = ui->DBEdit1,
+            .DBEdit2 = ui->DBEdit2,
+            .DBEdit3 = ui->DBEdit3,
+            .DBEdit4 = ui->DBEdit4,
+            .DBEdit5 = ui->DBEdit5,
+            .DBEdit6 = ui->DBEdit6,
+            .DBEdit7 = ui->DBEdit7,
+            .DateTimePicker1 = ui->DateTimePicker1,
+            .DateTimePicker2 = ui->DateTimePicker2,
+            .DateTimePicker3 = ui->DateTimePicker3,
+            .DateTimePicker4 = ui->DateTimePicker4,
+            .RadioGroup1Item1 = ui->RadioGroup1Item1,
+            .RadioGroup2Item1 = ui->RadioGroup2Item1,
+            .CheckBox1 = ui->CheckBox1,
+            .CheckBox2 = ui->CheckBox2,
+            .Button1 = ui->Button1,
+            .Button2 = ui->Button2,
+            .Button3 = ui->Button3,
+            .Button4 = ui->Button4,
+            .Button5 = ui->Button5,
+            .Button6 = ui->Button6,
+            .Button7 = ui->Button7,
+            .ToolButton1 = ui->ToolButton1,
+            .ToolButton3 = ui->ToolButton3,
+            .ToolButton5 = ui->ToolButton5,
+            .CGauge1 = ui->CGauge1,
+        };
         if constexpr (requires { ui->CheckBox3; })
             c.CheckBox3 = ui->CheckBox3;
         return c;

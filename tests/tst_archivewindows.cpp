@@ -129,6 +129,12 @@ private slots:
                 QCOMPARE(ShowFormOld != nullptr, window == "TShowFormOld");
                 QCOMPARE(w->controls().CheckBox3 != nullptr, window == "TShowForm");
                 saveShot(w, window + "_" + nvers);
+                // Every field is named for the operator's screen reader.
+                const ArchiveControls &c = w->controls();
+                for (QWidget *field : std::initializer_list<QWidget *>{
+                         c.DBEdit1, c.DBEdit2, c.DBEdit3, c.DBEdit4, c.DBEdit5, c.DBEdit6, c.DBEdit7,
+                         c.DateTimePicker1, c.DateTimePicker2, c.DateTimePicker3, c.DateTimePicker4, c.CGauge1})
+                    QVERIFY2(!field->accessibleName().isEmpty(), qPrintable(field->objectName()));
             },
             &seen);
         QCOMPARE(seen, !window.isEmpty());

@@ -37,6 +37,9 @@ bool StartUp::openDatabase()
     }
     return true;
 }
+#include "views/archivewindow.h"
+#include "views/formaarch.h"
+#include "views/formaint.h"
 
 void StartUp::createForms()
 {
@@ -53,10 +56,12 @@ void StartUp::createForms()
     FormGSM = new TFormGSM;
     Form1 = new TForm1;
     Form5 = new TForm5;
-    // FormaInt, FormaArch
+    FormaInt = new TFormaInt;
+    FormaArch = new TFormaArch;
     FormFind = new TFormFind;
     FormRecord = new TFormRecord;
     registerArchiveReports();
+    registerArchiveWindows();
 }
 
 void StartUp::destroyForms()
@@ -65,6 +70,10 @@ void StartUp::destroyForms()
     FormRecord = nullptr;
     delete FormFind;
     FormFind = nullptr;
+    delete FormaArch;
+    FormaArch = nullptr;
+    delete FormaInt;
+    FormaInt = nullptr;
     delete Form5;
     Form5 = nullptr;
     delete Form1;

@@ -1,6 +1,6 @@
 #include "tableform.h"
 
-#include "app/archiveopening.h"
+#include "views/archiveopening.h"
 #include "app/formfind.h"
 #include "app/main.h"
 #include "data/datamodule.h"

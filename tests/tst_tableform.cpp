@@ -1,7 +1,7 @@
 // The subscriber table window: opening, deletion with its cascade, and the
 // checks and periods with which it opens a meter's archive window.
 
-#include "app/archiveopening.h"
+#include "views/archiveopening.h"
 #include "app/main.h"
 #include "data/datamodule.h"
 #include "app/tableform.h"
@@ -277,6 +277,7 @@ private slots:
         TTableForm w;
         w.show();
         // Without a registered archive window the button stops after its checks.
+        setArchiveWindowOpener({});
         w.SpeedButton1Click();
         QVERIFY(m_messages->texts.isEmpty());
         QVERIFY(w.isVisible());

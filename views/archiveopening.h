@@ -37,12 +37,18 @@ public:
                                                        const QDate &today = QDate::currentDate());
 
     // The archive period: oldest to newest daily row, else oldest to newest
-    // hourly day, else today to today. Nothing when the table is missing.
+    // hourly day, else today to today. Nothing when the table is missing;
+    // a failing read throws db::DbError.
     static std::optional<std::pair<QDate, QDate>> archivePeriod(const QString &zavnom, const QDate &today);
     // The integral period: the newest integral reading and the one before
     // it (both the newest when there is one); the given period when the
     // meter's integral table is missing or empty.
     static std::pair<QDate, QDate> integralPeriod(const QString &zavnom, const QDate &from, const QDate &to);
+
+    // The meter's shetchik row (lower-case columns vnar, nvers, variant,
+    // du1, du2, tcw, txw, zavnom, flag); nothing when there is none.
+    // Throws db::DbError.
+    static std::optional<QVariantMap> meterRow(const QString &zavnom);
 
     // The newest daily row of the meter's archive, for the poll's start
     // date. On failure `message` gets one of the three refusal texts.

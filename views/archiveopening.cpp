@@ -1,6 +1,5 @@
 #include "archiveopening.h"
 
-#include "app/bookkeeping.h"
 #include "data/datamodule.h"
 #include "data/subscribercursor.h"
 #include "platform/database.h"
@@ -59,13 +58,10 @@ std::optional<ArchiveWindowRequest> ArchiveOpening::prepare(const SubscriberCurs
         return refuse(QStringLiteral("Не известен номер теплосчётчика"));
     if (!db::Database::tableExists(TDataModule1::kShetchik))
         return refuse(QStringLiteral("Нет записей"));
-    const auto meters =
-        db::selectRows(QStringLiteral("select vnar,nvers,variant,du1,du2,tcw,txw,zavnom,flag from shetchik "
-                                      "where zavnom = ?"),
-                       {request.zavnom});
-    if (meters.isEmpty())
+    const auto meter = meterRow(request.zavnom);
+    if (!meter)
         return refuse(QStringLiteral("Нет записей"));
-    request.meter = meters.first();
+    request.meter = *meter;
     const QString nvers = db::asText(request.meter.value(QStringLiteral("nvers")));
     const std::optional<double> version = Formats::textToFloat(nvers);
     if (!version)
@@ -77,7 +73,13 @@ std::optional<ArchiveWindowRequest> ArchiveOpening::prepare(const SubscriberCurs
     request.integralControls = request.version >= 2.0f;
     request.caption =
         cursor.asText(QStringLiteral("name")) + QLatin1Char(' ') + cursor.asText(QStringLiteral("adress"));
-    const auto period = archivePeriod(request.zavnom, today);
+    std::optional<std::pair<QDate, QDate>> period;
+    try {
+        period = archivePeriod(request.zavnom, today);
+    } catch (const db::DbError &e) {
+        // Reported; the program goes on without the window.
+        return refuse(QStringLiteral("Поймано исключение: ") + e.text());
+    }
     if (!period)
         return refuse(kNoArchiveTable);
     std::tie(request.archiveFrom, request.archiveTo) = *period;
@@ -86,20 +88,27 @@ std::optional<ArchiveWindowRequest> ArchiveOpening::prepare(const SubscriberCurs
     return request;
 }
 
+std::optional<QVariantMap> ArchiveOpening::meterRow(const QString &zavnom)
+{
+    const auto meters =
+        db::selectRows(QStringLiteral("select vnar,nvers,variant,du1,du2,tcw,txw,zavnom,flag from shetchik "
+                                      "where zavnom = ?"),
+                       {zavnom});
+    if (meters.isEmpty())
+        return std::nullopt;
+    return meters.first();
+}
+
 std::optional<std::pair<QDate, QDate>> ArchiveOpening::archivePeriod(const QString &zavnom, const QDate &today)
 {
     if (!archiveExists(zavnom))
         return std::nullopt;
-    try {
-        const QString table = db::archiveTableName(zavnom);
-        if (const auto daily = dateRange(table, QStringLiteral("type = ?"), {QStringLiteral("D")}))
-            return daily;
-        if (const auto hourly = dateRange(table, QStringLiteral("type = ?"), {QStringLiteral("H")}))
-            return hourly;
-        return std::pair{today, today};
-    } catch (const db::DbError &) {
-        return std::nullopt;
-    }
+    const QString table = db::archiveTableName(zavnom);
+    if (const auto daily = dateRange(table, QStringLiteral("type = ?"), {QStringLiteral("D")}))
+        return daily;
+    if (const auto hourly = dateRange(table, QStringLiteral("type = ?"), {QStringLiteral("H")}))
+        return hourly;
+    return std::pair{today, today};
 }
 
 std::pair<QDate, QDate> ArchiveOpening::integralPeriod(const QString &zavnom, const QDate &from, const QDate &to)

@@ -41,10 +41,8 @@ void TMainForm::connectStats() { connect(Button2, &QPushButton::clicked, this, &
 
 void TMainForm::Button2Click()
 {
-    if (!subscriberTableExists()) {
-        Messages::inform(QStringLiteral("Не создана база данных абонентов"));
+    if (!subscriberTableReady(QStringLiteral("Не создана база данных абонентов")))
         return;
-    }
     takeConnection();
     if (!lineAvailable())
         return;

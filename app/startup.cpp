@@ -6,12 +6,14 @@
 #include "app/formgsm.h"
 #include "app/main.h"
 #include "data/datamodule.h"
+#include "office/excelstatements.h"
 #include "app/paramform.h"
 #include "platform/database.h"
 #include "platform/datafolder.h"
 
 void StartUp::createForms()
 {
+    registerExcelStatements();
     if (!db::Database::isOpen())
         db::Database::open(DataFolder::databaseFile());
     MainForm = new TMainForm;

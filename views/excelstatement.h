@@ -58,7 +58,7 @@ private:
     bool older() const { return m_selection.window == ArchiveSelection::Window::Older; }
     void setNumberFormats(SpreadsheetAutomation &sheet, const QStringList &ranges);
 
-    const ArchiveSelection &m_selection;
+    const ArchiveSelection m_selection;
     ArchiveCommandHost &m_host;
     SpreadsheetFactory m_factory;
 };

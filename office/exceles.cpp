@@ -291,7 +291,9 @@ struct exceles::Impl {
     }
     sal_Int32 formatKey(const QString &format) const
     {
-        const css::lang::Locale locale(OUString("en"), OUString("US"), OUString());
+        // The office's own locale, as the operator's spreadsheet program reads
+        // formats in the system's; one it cannot read is refused.
+        const css::lang::Locale locale;
         Reference<css::util::XNumberFormats> formats = numberFormats();
         sal_Int32 key = formats->queryKey(ou(format), locale, false);
         if (key == -1)

@@ -60,12 +60,12 @@ std::string StartedOffice::pipe() { return running() ? g_pipe : std::string(); }
 
 bool StartedOffice::start(const std::string &program, const std::string &pipe, std::string &reason)
 {
-    if (running())
-        stop();
     if (access(program.c_str(), X_OK) != 0) {
         reason = "no office program " + program;
         return false;
     }
+    if (running())
+        stop();
     char profileTemplate[] = "/tmp/kerbo52-office-XXXXXX";
     if (!mkdtemp(profileTemplate)) {
         reason = "no profile folder";

@@ -62,10 +62,10 @@ public:
     int LastUsedRow() override;
 
     // Read-back for checks of a written sheet (tests, the benchmark).
-    QString CellFormula(const QString &cell);       // "" for an empty cell, the text, or "=SUM(C8:C9)"
-    QString CellNumberFormat(const QString &cell);  // the format code
-    QString MergedArea(const QString &cell);        // "A6:A7" for a merged cell, else ""
-    double ColumnWidth(const QString &cell);        // characters as SetColumnWidth takes them; 0 hidden
+    QString CellFormula(const QString &cell);      // "" for an empty cell, the text, or "=SUM(C8:C9)"
+    QString CellNumberFormat(const QString &cell); // the format code
+    QString MergedArea(const QString &cell);       // "A6:A7" for a merged cell, else ""
+    double ColumnWidth(const QString &cell);       // characters as SetColumnWidth takes them; 0 hidden
     QVariant CellProperty(const QString &cell, const QString &property); // a plain-typed property
     // The current workbook stored under another name in a format chosen by
     // the extension's filter ("Calc MS Excel 2007 XML" for .xlsx); the

@@ -12,8 +12,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     TempDataFolder folder;
     RecordingMessages messages;
@@ -35,15 +34,16 @@ int main(int argc, char *argv[])
     QVector<QVariantMap> rows;
     for (int day = 0; day < 31; ++day)
         for (int hour = 1; hour <= 24; ++hour)
-            rows << excelRow(QDate(2012, 5, 1).addDays(day), hour % 24, 0.5 + hour * 0.01, 2.5, 70.5, 0.5, 0.25, 2.4,
-                             40.25, 0.3, 0.25, 0.01, 0.0);
+            rows << excelRow(QDate(2012, 5, 1).addDays(day), hour % 24, 0.5 + hour * 0.01, 2.5, 70.5, 0.5,
+                             0.25, 2.4, 40.25, 0.3, 0.25, 0.01, 0.0);
     const ArchiveSelection selection = excelSelection(ArchiveSelection::Window::Current, 'H');
     RecordingHost host;
     for (int pass = 1; pass <= 3; ++pass) {
         QElapsedTimer t;
         t.start();
-        ExcelStatementExport(selection, host, [] { return std::make_unique<exceles>(); })
-            .ExportToExcel(1, rows, reports);
+        ExcelStatementExport(selection, host, [] {
+            return std::make_unique<exceles>();
+        }).ExportToExcel(1, rows, reports);
         std::printf("pass %d: %d hourly rows in %.3f s%s\n", pass, int(rows.size()), t.elapsed() / 1000.0,
                     pass == 1 ? " (new workbook)" : " (the month again)");
     }

@@ -22,18 +22,18 @@ using Window = ArchiveSelection::Window;
 namespace {
 const QString kMay = QStringLiteral("май 2012");
 
-SpreadsheetFactory officeFactory()
-{
+SpreadsheetFactory officeFactory() {
     return [] { return std::make_unique<exceles>(); };
 }
 
-double serial(const QDate &d) { return QDate(1899, 12, 30).daysTo(d); }
+double serial(const QDate &d) {
+    return QDate(1899, 12, 30).daysTo(d);
+}
 
 // The sheet of a saved workbook, opened afresh in the office.
 struct OpenedSheet {
     exceles office;
-    bool open(const QString &file, const QString &sheet)
-    {
+    bool open(const QString &file, const QString &sheet) {
         if (!office.ready)
             return false;
         office.OpenWorkbook(file);
@@ -49,23 +49,21 @@ class tst_ExcelOffice : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         m_folder = std::make_unique<TempDataFolder>();
         if (!QFileInfo(OfficeSettings::program()).isExecutable())
             QSKIP("no spreadsheet office installed");
         exceles::workbookViewer() = [this](const QString &file) { m_shown << file; };
     }
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         exceles::workbookViewer() = nullptr;
         m_folder.reset();
     }
-    void init()
-    {
+    void init() {
         m_messages = std::make_unique<RecordingMessages>();
-        m_reports = m_folder->path() + QStringLiteral("/reports-") + QString::fromLatin1(QTest::currentTestFunction()) +
-                    QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        m_reports = m_folder->path() + QStringLiteral("/reports-") +
+                    QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') +
+                    QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         QDir().mkpath(m_reports);
         m_file = m_reports + QStringLiteral("/Иванов.xls");
         m_shown.clear();
@@ -74,24 +72,29 @@ private slots:
 
     // Each statement kind written by the office holds what the plain
     // layout says, cell by cell.
-    void statementAsLaidOut_data()
-    {
+    void statementAsLaidOut_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<char>("kind");
         QTest::addColumn<int>("variant");
         QTest::addColumn<bool>("volume");
         QTest::addColumn<QString>("flag");
         QTest::addColumn<QString>("nvers");
-        QTest::newRow("current daily 1") << int(Window::Current) << 'D' << 1 << false << "XX" << "3.7";
-        QTest::newRow("current hourly 2 volume 9C") << int(Window::Current) << 'H' << 2 << true << "9C" << "3.7";
-        QTest::newRow("current daily 3 swap") << int(Window::Current) << 'D' << 3 << false << "XX" << "3.9";
-        QTest::newRow("current hourly 4") << int(Window::Current) << 'H' << 4 << false << "9C" << "3.5";
-        QTest::newRow("older daily 1 9C") << int(Window::Older) << 'D' << 1 << false << "9C" << "2.5";
-        QTest::newRow("older hourly 3 volume") << int(Window::Older) << 'H' << 3 << true << "XX" << "1.5";
-        QTest::newRow("older daily 2") << int(Window::Older) << 'D' << 2 << false << "9C" << "1.9";
+        QTest::newRow("current daily 1") << int(Window::Current) << 'D' << 1 << false << "XX"
+                                         << "3.7";
+        QTest::newRow("current hourly 2 volume 9C") << int(Window::Current) << 'H' << 2 << true << "9C"
+                                                    << "3.7";
+        QTest::newRow("current daily 3 swap") << int(Window::Current) << 'D' << 3 << false << "XX"
+                                              << "3.9";
+        QTest::newRow("current hourly 4") << int(Window::Current) << 'H' << 4 << false << "9C"
+                                          << "3.5";
+        QTest::newRow("older daily 1 9C") << int(Window::Older) << 'D' << 1 << false << "9C"
+                                          << "2.5";
+        QTest::newRow("older hourly 3 volume") << int(Window::Older) << 'H' << 3 << true << "XX"
+                                               << "1.5";
+        QTest::newRow("older daily 2") << int(Window::Older) << 'D' << 2 << false << "9C"
+                                       << "1.9";
     }
-    void statementAsLaidOut()
-    {
+    void statementAsLaidOut() {
         QFETCH(int, window);
         QFETCH(char, kind);
         QFETCH(int, variant);
@@ -124,7 +127,8 @@ private slots:
                 const QVariant want = expected->cells.value(at);
                 const QString where = at + QStringLiteral(": ") + want.toString();
                 if (!want.isValid()) {
-                    QVERIFY2(x.CellFormula(at).isEmpty(), qPrintable(at + " not empty: " + x.CellFormula(at)));
+                    QVERIFY2(x.CellFormula(at).isEmpty(),
+                             qPrintable(at + " not empty: " + x.CellFormula(at)));
                 } else if (want.typeId() == QMetaType::QDate) {
                     QCOMPARE(x.GetCellValue(at).toDouble(), serial(want.toDate()));
                     QCOMPARE(x.CellNumberFormat(at), QStringLiteral("DD.MM.YYYY"));
@@ -160,8 +164,7 @@ private slots:
     }
 
     // Two other months survive; the month is added; the workbook stays .xls.
-    void existingWorkbookKeepsOtherMonths()
-    {
+    void existingWorkbookKeepsOtherMonths() {
         {
             exceles x;
             QVERIFY(x.ready);
@@ -175,7 +178,8 @@ private slots:
             x.SaveWorkbookAs(m_file);
         }
         RecordingHost host;
-        ExcelStatementExport(excelSelection(Window::Current), host, officeFactory()).ExportToExcel(1, dailyRows(3), m_reports);
+        ExcelStatementExport(excelSelection(Window::Current), host, officeFactory())
+            .ExportToExcel(1, dailyRows(3), m_reports);
         QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QLatin1Char('|'))));
         OpenedSheet real;
         QVERIFY(real.open(m_file, QStringLiteral("март 2012")));
@@ -189,8 +193,7 @@ private slots:
 
     // The month sheet is found again; a shorter second export leaves
     // nothing of the longer first one.
-    void secondExportOfTheMonth()
-    {
+    void secondExportOfTheMonth() {
         RecordingHost host;
         const ArchiveSelection hourly = excelSelection(Window::Current, 'H');
         ExcelStatementExport(hourly, host, officeFactory()).ExportToExcel(1, dailyRows(30), m_reports);
@@ -205,26 +208,24 @@ private slots:
     }
 
     // The command registered at start-up reaches the office.
-    void registeredCommand()
-    {
+    void registeredCommand() {
         registerExcelStatements();
         QVERIFY(archiveCommands().excelStatement);
-        IniFile(IniFile::Kind::Kerbo).write(QStringLiteral("Excel"), QStringLiteral("Folder"), QStringLiteral("no"));
+        IniFile(IniFile::Kind::Kerbo)
+            .write(QStringLiteral("Excel"), QStringLiteral("Folder"), QStringLiteral("no"));
         RecordingHost host;
         archiveCommands().excelStatement(excelSelection(Window::Current), 1, host);
         QCOMPARE(m_messages->texts.size(), 1);
         QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Создайте директорию")));
     }
 
-    void namesStayInsideTheFolder_data()
-    {
+    void namesStayInsideTheFolder_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("fileName");
         QTest::newRow("slash") << QStringLiteral("ООО/Тепло") << QStringLiteral("ООО_Тепло.xls");
         QTest::newRow("climb") << QStringLiteral("../../Иванов") << QStringLiteral(".._.._Иванов.xls");
     }
-    void namesStayInsideTheFolder()
-    {
+    void namesStayInsideTheFolder() {
         QFETCH(QString, name);
         QFETCH(QString, fileName);
         const QString inner = m_reports + QStringLiteral("/inner");
@@ -238,13 +239,14 @@ private slots:
         QCOMPARE(QDir(m_reports).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
-    void officeMissing()
-    {
+    void officeMissing() {
         const QString program = OfficeSettings::program(), pipe = OfficeSettings::pipeName();
         OfficeSettings::setProgram(QStringLiteral("/nonexistent/office/soffice"));
-        OfficeSettings::setPipeName(QStringLiteral("kerbo52-missing-%1").arg(QCoreApplication::applicationPid()));
+        OfficeSettings::setPipeName(
+            QStringLiteral("kerbo52-missing-%1").arg(QCoreApplication::applicationPid()));
         RecordingHost host;
-        ExcelStatementExport(excelSelection(Window::Current), host, officeFactory()).ExportToExcel(1, dailyRows(2), m_reports);
+        ExcelStatementExport(excelSelection(Window::Current), host, officeFactory())
+            .ExportToExcel(1, dailyRows(2), m_reports);
         OfficeSettings::setProgram(program);
         OfficeSettings::setPipeName(pipe);
         QCOMPARE(m_messages->texts,
@@ -254,13 +256,14 @@ private slots:
 
     // Widths, merges, formats and formulas as a spreadsheet program reads
     // them from the file (an .xlsx copy read with openpyxl).
-    void xlsxCopyReadBack()
-    {
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    void xlsxCopyReadBack() {
+        const QString python =
+            QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
         if (python.isEmpty() || QProcess::execute(python, {"-c", "import openpyxl"}) != 0)
             QSKIP("python3-openpyxl not installed");
         RecordingHost host;
-        ExcelStatementExport(excelSelection(Window::Older, 'D'), host, officeFactory()).ExportToExcel(1, dailyRows(2), m_reports);
+        ExcelStatementExport(excelSelection(Window::Older, 'D'), host, officeFactory())
+            .ExportToExcel(1, dailyRows(2), m_reports);
         const QString copy = m_reports + QStringLiteral("/copy.xlsx");
         {
             OpenedSheet real;
@@ -275,14 +278,16 @@ private slots:
             "  for i in range(d.min, d.max + 1): cols[i]='hidden' if d.hidden else '%.2f' % d.width\n"
             "for i in range(1, 15): print(chr(64 + i), cols.get(i))\n"
             "print(sorted(str(r) for r in ws.merged_cells.ranges))\n"
-            "print(ws['C11'].value, ws['B11'].value, ws['E10'].value, ws['C9'].number_format, ws['N8'].number_format)\n"
-            "print(ws['B1'].font.b, ws['A8'].font.sz, ws['C9'].border.top.style, ws['C9'].border.left.style)\n");
+            "print(ws['C11'].value, ws['B11'].value, ws['E10'].value, ws['C9'].number_format, "
+            "ws['N8'].number_format)\n"
+            "print(ws['B1'].font.b, ws['A8'].font.sz, ws['C9'].border.top.style, "
+            "ws['C9'].border.left.style)\n");
         QProcess p;
         p.start(python, {"-c", script, copy});
         QVERIFY(p.waitForFinished(30000));
         const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
         QVERIFY2(lines.size() >= 17, qPrintable(QString::fromUtf8(p.readAllStandardError())));
-        const QStringList widths{"A 7.56", "B 3.44", "C 6.56", "D 6.44", "E 4.44", "F 4.33", "G 5.89",
+        const QStringList widths{"A 7.56", "B 3.44", "C 6.56", "D 6.44",   "E 4.44",   "F 4.33", "G 5.89",
                                  "H 6.44", "I 4.44", "J 4.33", "K hidden", "L hidden", "M 6.33", "N 6.33"};
         for (int i = 0; i < widths.size(); ++i) {
             const QString want = widths.at(i), got = lines.at(i);
@@ -292,7 +297,8 @@ private slots:
                 QVERIFY2(qAbs(got.section(' ', 1).toDouble() - want.section(' ', 1).toDouble()) <= 0.06,
                          qPrintable(got + " for " + want));
         }
-        QCOMPARE(lines.at(14), QStringLiteral("['A6:A7', 'B6:B7', 'C6:F6', 'G6:J6', 'K6:K7', 'L6:L7', 'M6:M7', 'N6:N7']"));
+        QCOMPARE(lines.at(14),
+                 QStringLiteral("['A6:A7', 'B6:B7', 'C6:F6', 'G6:J6', 'K6:K7', 'L6:L7', 'M6:M7', 'N6:N7']"));
         QCOMPARE(lines.at(15), QStringLiteral("=SUM(C8:C9) =SUM(B8:B9) =AVERAGE(E8:E9) 0.00 00000000"));
         QCOMPARE(lines.at(16), QStringLiteral("True 8.0 thin thin"));
     }

@@ -50,8 +50,8 @@ public:
     virtual void WrapRange(const QString &range) = 0;
     virtual void MergeRange(const QString &range) = 0;
     virtual void SetColumnWidth(const QString &cell, double width) = 0; // characters; 0 hides the column
-    virtual void DrawTopBorders(const QString &range) = 0;  // top edge of every cell
-    virtual void DrawLeftBorders(const QString &range) = 0; // left edge of every cell
+    virtual void DrawTopBorders(const QString &range) = 0;              // top edge of every cell
+    virtual void DrawLeftBorders(const QString &range) = 0;             // left edge of every cell
     virtual void PutSumFormula(const QString &cell, const QString &range) = 0;
     virtual void PutAverageFormula(const QString &cell, const QString &range) = 0;
     virtual void PutCountFormula(const QString &cell, const QString &range) = 0;

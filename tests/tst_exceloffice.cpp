@@ -11,11 +11,16 @@
 #include "platform/settings.h"
 #include "testsupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
+#include <csignal>
+#include <unistd.h>
 
 using Window = ArchiveSelection::Window;
 
@@ -252,6 +257,49 @@ private slots:
         QCOMPARE(m_messages->texts,
                  (QStringList{"Excel не установлен на  компьютере", "Не удаётся загрузить MS Excel"}));
         QCOMPARE(QDir(m_reports).entryList(QDir::Files), QStringList());
+    }
+
+    // An office the operator runs (listening on the pipe) is used, never
+    // ended, also on the path that asks the office to quit.
+    void operatorsOfficeIsNeverQuit() {
+        const QString pipe = OfficeSettings::pipeName(), program = OfficeSettings::program();
+        const QString operatorPipe =
+            QStringLiteral("kerbo52-operator-%1").arg(QCoreApplication::applicationPid());
+        QTemporaryDir profile;
+        QProcess office;
+        office.setProgram(OfficeSettings::program());
+        office.setArguments({"--headless", "--invisible", "--nologo", "--nodefault", "--norestore",
+                             "-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString(),
+                             "--accept=pipe,name=" + operatorPipe + ";urp;StarOffice.ComponentContext"});
+        office.setChildProcessModifier([] { setsid(); }); // a group of its own, to end it whole
+        office.start();
+        QVERIFY(office.waitForStarted(10000));
+        OfficeSettings::setPipeName(operatorPipe);
+        OfficeSettings::setProgram(QStringLiteral("/nonexistent/office/soffice")); // attach only
+        std::unique_ptr<exceles> attached;
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            m_messages->texts.clear();
+            attached = std::make_unique<exceles>();
+            if (attached->ready)
+                break;
+            QTest::qWait(500);
+        }
+        QVERIFY(attached->ready);
+        QVERIFY(!attached->created);
+        attached->QuitExcel();
+        attached.reset();
+        QVERIFY(!office.waitForFinished(1000));
+        QCOMPARE(office.state(), QProcess::Running);
+        exceles again; // still there to attach to
+        QVERIFY(again.ready);
+        OfficeSettings::setPipeName(pipe);
+        OfficeSettings::setProgram(program);
+        ::kill(-pid_t(office.processId()), SIGTERM);
+        office.terminate();
+        if (!office.waitForFinished(10000))
+            office.kill();
+        office.waitForFinished(5000);
     }
 
     // Widths, merges, formats and formulas as a spreadsheet program reads

@@ -386,7 +386,10 @@ exceles::exceles() : d(std::make_unique<Impl>()) {
             d->desktop = css::frame::Desktop::create(d->context);
             d->ours = StartedOffice::pipe() == pipe;
         }
-    } catch (const css::uno::Exception &) {
+    } catch (...) {
+        // The office's exceptions and a local side that cannot bootstrap
+        // alike: no office to work with.
+        d->desktop.clear();
         d->context.clear();
     }
     if (!d->desktop.is()) {

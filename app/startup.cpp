@@ -6,6 +6,7 @@
 #include "app/formgsm.h"
 #include "app/main.h"
 #include "data/datamodule.h"
+#include "office/excelstatements.h"
 #include "app/paramform.h"
 #include "platform/database.h"
 #include "platform/datafolder.h"
@@ -46,6 +47,7 @@ void StartUp::createForms()
     // The main window hides while the import window and the subscriber
     // settings are open; a message box closed then must not end the run.
     QApplication::setQuitOnLastWindowClosed(false);
+    registerExcelStatements();
     if (!db::Database::isOpen())
         openDatabase();
     MainForm = new TMainForm;

@@ -1,0 +1,754 @@
+#include "exceles.h"
+
+#include "office/officesettings.h"
+#include "office/startedoffice.h"
+#include "platform/messages.h"
+
+#include <QDate>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRange.hpp>
+#include <com/sun/star/sheet/XSheetOperation.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/BorderLine.hpp>
+#include <com/sun/star/table/BorderLine2.hpp>
+#include <com/sun/star/table/BorderLineStyle.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
+#include <com/sun/star/table/CellHoriJustify.hpp>
+#include <com/sun/star/table/CellVertJustify2.hpp>
+#include <com/sun/star/table/TableBorder2.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XMergeable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
+#include <cppuhelper/bootstrap.hxx>
+
+namespace css = ::com::sun::star;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
+
+namespace {
+
+// Calc's column width is kept in 1/100 mm; a spreadsheet column width
+// counts characters of the standard font. The factor is the one the .xls
+// filter uses for the default font, so a width survives a save.
+constexpr double kWidthPerCharacter = 223.9; // 1/100 mm per character, measured through a save
+
+constexpr int kStartSeconds = 60; // a first start builds a fresh profile
+
+OUString ou(const QString &s) {
+    return OUString(reinterpret_cast<const sal_Unicode *>(s.utf16()), s.size());
+}
+QString qs(const OUString &s) {
+    return QString(reinterpret_cast<const QChar *>(s.getStr()), s.getLength());
+}
+
+OUString fileUrl(const QString &file) {
+    return ou(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded));
+}
+
+QString localPath(const OUString &url) {
+    const QUrl u(qs(url));
+    return u.isLocalFile() ? u.toLocalFile() : qs(url);
+}
+
+css::beans::PropertyValue property(const char *name, const Any &value) {
+    css::beans::PropertyValue p;
+    p.Name = OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+Sequence<css::beans::PropertyValue> properties(std::initializer_list<css::beans::PropertyValue> list) {
+    return Sequence<css::beans::PropertyValue>(list.begin(), sal_Int32(list.size()));
+}
+
+QString columnLetters(sal_Int32 column) {
+    QString letters;
+    for (sal_Int32 c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters;
+}
+
+QString address(sal_Int32 column, sal_Int32 row) {
+    return columnLetters(column) + QString::number(row + 1);
+}
+
+// Days since the spreadsheet's null date, as date cells hold them.
+double dateSerial(const QDate &date) {
+    return QDate(1899, 12, 30).daysTo(date);
+}
+
+bool allDigits(const QString &text) {
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// A value as a cell takes it; a text of digits is read as a number, as a
+// spreadsheet reads typed input.
+Any cellAny(const QVariant &v, bool &isDate) {
+    isDate = false;
+    if (!v.isValid() || v.isNull())
+        return Any(OUString());
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString text = v.toString();
+        if (allDigits(text))
+            return Any(text.toDouble());
+        return Any(ou(text));
+    }
+    case QMetaType::QDate:
+        isDate = true;
+        return Any(dateSerial(v.toDate()));
+    case QMetaType::QDateTime:
+        isDate = true;
+        return Any(dateSerial(v.toDateTime().date()));
+    default:
+        return Any(v.toDouble());
+    }
+}
+
+QVariant plainValue(const Any &any) {
+    switch (any.getValueTypeClass()) {
+    case css::uno::TypeClass_BOOLEAN:
+        return *static_cast<const sal_Bool *>(any.getValue()) != 0;
+    case css::uno::TypeClass_ENUM:
+        return int(*static_cast<const sal_Int32 *>(any.getValue()));
+    case css::uno::TypeClass_STRING:
+        return qs(any.get<OUString>());
+    case css::uno::TypeClass_FLOAT:
+        return double(any.get<float>());
+    case css::uno::TypeClass_DOUBLE:
+        return any.get<double>();
+    case css::uno::TypeClass_BYTE:
+    case css::uno::TypeClass_SHORT:
+    case css::uno::TypeClass_UNSIGNED_SHORT:
+    case css::uno::TypeClass_LONG:
+        return int(any.get<sal_Int32>());
+    case css::uno::TypeClass_STRUCT: {
+        css::table::BorderLine line;
+        if (any >>= line)
+            return int(line.OuterLineWidth + line.InnerLineWidth);
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+// The local side of UNO, bootstrapped once from the office's own
+// fundamentalrc (without it the first call across the bridge fails).
+// Deliberately never destroyed: it must outlive every reference at exit.
+Reference<css::uno::XComponentContext> &localContext() {
+    static auto *context = [] {
+        setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" KERBO_OFFICE_PROGRAM_DIR "/fundamentalrc", 1);
+        return new Reference<css::uno::XComponentContext>(cppu::defaultBootstrap_InitialComponentContext());
+    }();
+    return *context;
+}
+
+// The last office reached, reused by the next wrapper while it answers.
+struct Connection {
+    std::string pipe;
+    Reference<css::uno::XComponentContext> context;
+};
+Connection &connection() {
+    static auto *c = new Connection;
+    return *c;
+}
+
+Reference<css::uno::XComponentContext> connect(const std::string &pipe) {
+    Connection &c = connection();
+    if (c.context.is() && c.pipe == pipe) {
+        try {
+            if (c.context->getServiceManager().is())
+                return c.context;
+        } catch (const css::uno::RuntimeException &) {
+        }
+        c.context.clear();
+    }
+    Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(localContext());
+    const OUString url =
+        OUString::createFromAscii(("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext").c_str());
+    Reference<css::uno::XComponentContext> context(resolver->resolve(url), UNO_QUERY_THROW);
+    c.pipe = pipe;
+    c.context = context;
+    return context;
+}
+
+// Runs one office call; the office's own exceptions become AutomationError.
+template <class F> auto guarded(F f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const css::uno::Exception &e) {
+        throw AutomationError(qs(e.Message).isEmpty() ? QStringLiteral("office call refused")
+                                                      : qs(e.Message));
+    }
+}
+
+void closeDocument(const Reference<css::sheet::XSpreadsheetDocument> &document) {
+    try {
+        Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
+        if (closeable.is())
+            closeable->close(true);
+    } catch (const css::uno::Exception &) {
+        try {
+            Reference<css::lang::XComponent> component(document, UNO_QUERY);
+            if (component.is())
+                component->dispose();
+        } catch (const css::uno::Exception &) {
+        }
+    }
+}
+
+} // namespace
+
+struct exceles::Impl {
+    Reference<css::uno::XComponentContext> context;
+    Reference<css::frame::XDesktop2> desktop;
+    Reference<css::sheet::XSpreadsheetDocument> workbook;
+    Reference<css::sheet::XSpreadsheet> worksheet;
+    bool loadedHere = false; // this wrapper opened or created the workbook
+    bool ours = false;       // the office is one this program started (hidden)
+
+    Reference<css::table::XCellRange> range(const QString &name) const {
+        if (!worksheet.is())
+            throw AutomationError(QStringLiteral("no worksheet"));
+        return worksheet->getCellRangeByName(ou(name));
+    }
+    Reference<css::beans::XPropertySet> props(const QString &name) const {
+        return Reference<css::beans::XPropertySet>(range(name), UNO_QUERY_THROW);
+    }
+    Reference<css::table::XCell> cell(const QString &name) const {
+        return range(name)->getCellByPosition(0, 0);
+    }
+    Reference<css::container::XIndexAccess> sheets() const {
+        if (!workbook.is())
+            throw AutomationError(QStringLiteral("no workbook"));
+        return Reference<css::container::XIndexAccess>(workbook->getSheets(), UNO_QUERY_THROW);
+    }
+    Reference<css::sheet::XSpreadsheet> sheet(int n) const {
+        return Reference<css::sheet::XSpreadsheet>(sheets()->getByIndex(n - 1), UNO_QUERY_THROW);
+    }
+    Reference<css::util::XNumberFormats> numberFormats() const {
+        Reference<css::util::XNumberFormatsSupplier> supplier(workbook, UNO_QUERY_THROW);
+        return supplier->getNumberFormats();
+    }
+    sal_Int32 formatKey(const QString &format) const {
+        // The office's own locale, as the operator's spreadsheet program reads
+        // formats in the system's; one it cannot read is refused.
+        const css::lang::Locale locale;
+        Reference<css::util::XNumberFormats> formats = numberFormats();
+        sal_Int32 key = formats->queryKey(ou(format), locale, false);
+        if (key == -1)
+            key = formats->addNew(ou(format), locale);
+        return key;
+    }
+    void putFormula(const QString &cellName, const char *function, const QString &over) const {
+        cell(cellName)->setFormula(ou(QStringLiteral("=%1(%2)").arg(QLatin1String(function), over)));
+    }
+    void drawBorders(const QString &name, bool top) const {
+        css::table::BorderLine2 line;
+        line.Color = 0;
+        line.LineStyle = css::table::BorderLineStyle::SOLID;
+        line.LineWidth = 26;
+        line.OuterLineWidth = 26;
+        css::table::TableBorder2 border;
+        if (top) {
+            border.TopLine = line;
+            border.IsTopLineValid = true;
+            border.HorizontalLine = line;
+            border.IsHorizontalLineValid = true;
+        } else {
+            border.LeftLine = line;
+            border.IsLeftLineValid = true;
+            border.VerticalLine = line;
+            border.IsVerticalLineValid = true;
+        }
+        props(name)->setPropertyValue(OUString("TableBorder2"), Any(border));
+    }
+    Reference<css::beans::XPropertySet> column(const QString &cellName) const {
+        Reference<css::table::XColumnRowRange> rowColumns(range(cellName), UNO_QUERY_THROW);
+        Reference<css::container::XIndexAccess> columns(rowColumns->getColumns(), UNO_QUERY_THROW);
+        return Reference<css::beans::XPropertySet>(columns->getByIndex(0), UNO_QUERY_THROW);
+    }
+    void renameDefaultSheets() const {
+        // A new workbook names its sheets as the spreadsheet program of the
+        // operators does ("Лист1", ...), which the sheet search relies on.
+        Reference<css::container::XIndexAccess> all = sheets();
+        for (sal_Int32 i = 0; i < all->getCount(); ++i) {
+            Reference<css::container::XNamed> named(all->getByIndex(i), UNO_QUERY_THROW);
+            named->setName(ou(QStringLiteral("Лист%1").arg(i + 1)));
+        }
+    }
+    void load(const OUString &url) {
+        Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
+        const Sequence<css::beans::PropertyValue> args = properties({property("Hidden", Any(true))});
+        Reference<css::lang::XComponent> component =
+            loader->loadComponentFromURL(url, OUString("_blank"), 0, args);
+        Reference<css::sheet::XSpreadsheetDocument> document(component, UNO_QUERY);
+        if (!document.is()) {
+            if (component.is())
+                component->dispose();
+            throw AutomationError(QStringLiteral("not a workbook: ") + qs(url));
+        }
+        if (loadedHere && workbook.is())
+            closeDocument(workbook);
+        workbook = document;
+        worksheet.clear();
+        loadedHere = true;
+    }
+};
+
+std::function<void(const QString &)> &exceles::workbookViewer() {
+    static std::function<void(const QString &)> viewer = [](const QString &file) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    };
+    return viewer;
+}
+
+exceles::exceles() : d(std::make_unique<Impl>()) {
+    created = false;
+    ready = true;
+    try {
+        const std::string pipe = OfficeSettings::pipeName().toStdString();
+        try {
+            d->context = connect(pipe);
+        } catch (const css::connection::NoConnectException &) {
+        }
+        if (!d->context.is()) {
+            std::string reason;
+            if (StartedOffice::start(OfficeSettings::program().toStdString(), pipe, reason)) {
+                created = true;
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
+                while (!d->context.is() && StartedOffice::running() &&
+                       std::chrono::steady_clock::now() < deadline) {
+                    try {
+                        d->context = connect(pipe);
+                    } catch (const css::connection::NoConnectException &) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    }
+                }
+                if (!d->context.is())
+                    StartedOffice::stop();
+            }
+        }
+        if (d->context.is()) {
+            d->desktop = css::frame::Desktop::create(d->context);
+            d->ours = StartedOffice::pipe() == pipe;
+        }
+    } catch (...) {
+        // The office's exceptions and a local side that cannot bootstrap
+        // alike: no office to work with.
+        d->desktop.clear();
+        d->context.clear();
+    }
+    if (!d->desktop.is()) {
+        ready = false;
+        Messages::inform(QStringLiteral("Excel не установлен на  компьютере"));
+    }
+}
+
+exceles::~exceles() {
+    if (d->loadedHere && d->ours && d->workbook.is())
+        closeDocument(d->workbook);
+    d->desktop.clear();
+    d->context.clear();
+    d->worksheet.clear();
+    d->workbook.clear();
+}
+
+bool exceles::SelectSheet(int n) {
+    return guarded([&] {
+        if (SheetCount() < n)
+            return false;
+        d->worksheet = d->sheet(n);
+        return true;
+    });
+}
+
+void exceles::SetCellValue(const QString &cell, const QVariant &value) {
+    FillRange(cell, cell, CellArray{QVariantList{value}});
+}
+
+QVariant exceles::GetCellValue(const QString &cell) {
+    return guarded([&]() -> QVariant {
+        Reference<css::table::XCell> target = d->cell(cell);
+        switch (target->getType()) {
+        case css::table::CellContentType_EMPTY:
+            return {};
+        case css::table::CellContentType_VALUE:
+            return target->getValue();
+        case css::table::CellContentType_FORMULA:
+            if (target->getError() != 0)
+                throw AutomationError(QStringLiteral("formula error in ") + cell);
+            return target->getValue();
+        default:
+            return qs(target->getFormula());
+        }
+    });
+}
+
+void exceles::FillRange(const QString &first, const QString &last, const CellArray &values) {
+    guarded([&] {
+        Reference<css::table::XCellRange> target = d->range(first + QLatin1Char(':') + last);
+        Reference<css::sheet::XCellRangeAddressable> addressable(target, UNO_QUERY_THROW);
+        const css::table::CellRangeAddress where = addressable->getRangeAddress();
+        const sal_Int32 rows = where.EndRow - where.StartRow + 1;
+        const sal_Int32 columns = where.EndColumn - where.StartColumn + 1;
+        Sequence<Sequence<Any>> data(rows);
+        auto *rowData = data.getArray();
+        // Date cells get a date format afterwards, one run of rows per column.
+        QList<QList<std::pair<sal_Int32, sal_Int32>>> dateRuns(columns);
+        for (sal_Int32 r = 0; r < rows; ++r) {
+            Sequence<Any> row(columns);
+            Any *cells = row.getArray();
+            const QVariantList empty;
+            const QVariantList &source = r < values.size() ? values.at(r) : empty;
+            for (sal_Int32 c = 0; c < columns; ++c) {
+                bool isDate = false;
+                cells[c] = cellAny(c < source.size() ? source.at(c) : QVariant(), isDate);
+                if (isDate) {
+                    auto &runs = dateRuns[c];
+                    if (!runs.isEmpty() && runs.last().second == r - 1)
+                        runs.last().second = r;
+                    else
+                        runs.append({r, r});
+                }
+            }
+            rowData[r] = row;
+        }
+        Reference<css::sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
+        sal_Int32 dateKey = -1;
+        for (sal_Int32 c = 0; c < columns; ++c) {
+            for (const auto &run : dateRuns.at(c)) {
+                if (dateKey == -1)
+                    dateKey = d->formatKey(QStringLiteral("DD.MM.YYYY"));
+                Reference<css::beans::XPropertySet> cellsOfRun(
+                    d->worksheet->getCellRangeByPosition(where.StartColumn + c, where.StartRow + run.first,
+                                                         where.StartColumn + c, where.StartRow + run.second),
+                    UNO_QUERY_THROW);
+                cellsOfRun->setPropertyValue(OUString("NumberFormat"), Any(dateKey));
+            }
+        }
+    });
+}
+
+void exceles::ClearRange(const QString &range) {
+    guarded([&] {
+        Reference<css::table::XCellRange> target = d->range(range);
+        using namespace css::sheet::CellFlags;
+        Reference<css::sheet::XSheetOperation>(target, UNO_QUERY_THROW)
+            ->clearContents(VALUE | DATETIME | STRING | ANNOTATION | FORMULA | HARDATTR | STYLES | OBJECTS |
+                            EDITATTR | FORMATTED);
+        Reference<css::util::XMergeable>(target, UNO_QUERY_THROW)->merge(false);
+    });
+}
+
+void exceles::CenterRange(const QString &range) {
+    guarded([&] {
+        Reference<css::beans::XPropertySet> p = d->props(range);
+        p->setPropertyValue(OUString("HoriJustify"), Any(css::table::CellHoriJustify_CENTER));
+        p->setPropertyValue(OUString("VertJustify"), Any(sal_Int32(css::table::CellVertJustify2::CENTER)));
+    });
+}
+
+void exceles::WrapRange(const QString &range) {
+    guarded([&] { d->props(range)->setPropertyValue(OUString("IsTextWrapped"), Any(true)); });
+}
+
+void exceles::MergeRange(const QString &range) {
+    guarded([&] { Reference<css::util::XMergeable>(d->range(range), UNO_QUERY_THROW)->merge(true); });
+}
+
+void exceles::SetColumnWidth(const QString &cell, double width) {
+    guarded([&] {
+        Reference<css::beans::XPropertySet> column = d->column(cell);
+        if (width <= 0) {
+            column->setPropertyValue(OUString("IsVisible"), Any(false));
+            return;
+        }
+        column->setPropertyValue(OUString("IsVisible"), Any(true));
+        column->setPropertyValue(OUString("Width"), Any(sal_Int32(width * kWidthPerCharacter + 0.5)));
+    });
+}
+
+void exceles::DrawTopBorders(const QString &range) {
+    guarded([&] { d->drawBorders(range, true); });
+}
+
+void exceles::DrawLeftBorders(const QString &range) {
+    guarded([&] { d->drawBorders(range, false); });
+}
+
+void exceles::PutSumFormula(const QString &cell, const QString &range) {
+    guarded([&] { d->putFormula(cell, "sum", range); });
+}
+
+void exceles::PutAverageFormula(const QString &cell, const QString &range) {
+    guarded([&] { d->putFormula(cell, "average", range); });
+}
+
+void exceles::PutCountFormula(const QString &cell, const QString &range) {
+    guarded([&] { d->putFormula(cell, "count", range); });
+}
+
+void exceles::SetNumberFormat(const QString &range, const QString &format) {
+    guarded([&] { d->props(range)->setPropertyValue(OUString("NumberFormat"), Any(d->formatKey(format))); });
+}
+
+void exceles::SetSmallFont(const QString &first, const QString &last) {
+    guarded([&] {
+        d->props(first + QLatin1Char(':') + last)->setPropertyValue(OUString("CharHeight"), Any(8.0f));
+    });
+}
+
+void exceles::SetBold(const QString &range) {
+    guarded(
+        [&] { d->props(range)->setPropertyValue(OUString("CharWeight"), Any(css::awt::FontWeight::BOLD)); });
+}
+
+void exceles::UnprotectSheet() {
+    guarded([&] {
+        Reference<css::util::XProtectable> protectable(d->worksheet, UNO_QUERY_THROW);
+        if (protectable->isProtected())
+            protectable->unprotect(ou(OfficeSettings::sheetPassword()));
+    });
+}
+
+int exceles::SheetCount() {
+    return guarded([&] { return int(d->sheets()->getCount()); });
+}
+
+QString exceles::SheetName(int n) {
+    return guarded([&] {
+        if (SheetCount() < n)
+            return QString();
+        return qs(Reference<css::container::XNamed>(d->sheet(n), UNO_QUERY_THROW)->getName());
+    });
+}
+
+void exceles::AddSheet() {
+    guarded([&] {
+        Reference<css::sheet::XSpreadsheets> sheets = d->workbook->getSheets();
+        const int count = SheetCount();
+        OUString name;
+        for (int k = count + 1;; ++k) {
+            name = ou(QStringLiteral("Лист%1").arg(k));
+            if (!sheets->hasByName(name))
+                break;
+        }
+        sheets->insertNewByName(name, sal_Int16(count));
+        d->worksheet.set(sheets->getByName(name), UNO_QUERY_THROW);
+    });
+}
+
+void exceles::RenameSheet(int n, const QString &name) {
+    guarded([&] {
+        if (SheetCount() < n)
+            return;
+        Reference<css::container::XNamed>(d->sheet(n), UNO_QUERY_THROW)->setName(ou(name));
+    });
+}
+
+void exceles::OpenWorkbook(const QString &file) {
+    guarded([&] { d->load(fileUrl(file)); });
+}
+
+bool exceles::OpenOrCreateWorkbook(const QString &file, bool exists) {
+    return guarded([&] {
+        Reference<css::sheet::XSpreadsheetDocument> found;
+        Reference<css::container::XEnumeration> open = d->desktop->getComponents()->createEnumeration();
+        while (open->hasMoreElements() && !found.is()) {
+            Reference<css::frame::XModel> model(open->nextElement(), UNO_QUERY);
+            Reference<css::sheet::XSpreadsheetDocument> document(model, UNO_QUERY);
+            if (document.is() && !model->getURL().isEmpty() && localPath(model->getURL()).contains(file))
+                found = document;
+        }
+        if (exists && !found.is()) {
+            OpenWorkbook(file);
+            return true;
+        }
+        if (!found.is()) {
+            d->load(OUString("private:factory/scalc"));
+            d->renameDefaultSheets();
+            AddSheet();
+            return false;
+        }
+        d->workbook = found;
+        d->worksheet.clear();
+        return true;
+    });
+}
+
+QString exceles::WorkbookFullName() {
+    return guarded([&] {
+        Reference<css::frame::XModel> model(d->workbook, UNO_QUERY_THROW);
+        if (!model->getURL().isEmpty())
+            return localPath(model->getURL());
+        return qs(Reference<css::frame::XTitle>(model, UNO_QUERY_THROW)->getTitle());
+    });
+}
+
+void exceles::SaveWorkbookAs(const QString &file) {
+    guarded([&] {
+        const Sequence<css::beans::PropertyValue> args = properties(
+            {property("FilterName", Any(OUString("MS Excel 97"))), property("Overwrite", Any(true))});
+        Reference<css::frame::XStorable>(d->workbook, UNO_QUERY_THROW)->storeAsURL(fileUrl(file), args);
+    });
+}
+
+void exceles::SaveWorkbook() {
+    guarded([&] { Reference<css::frame::XStorable>(d->workbook, UNO_QUERY_THROW)->store(); });
+}
+
+void exceles::StoreCopy(const QString &file, const QString &filter) {
+    guarded([&] {
+        const Sequence<css::beans::PropertyValue> args =
+            properties({property("FilterName", Any(ou(filter))), property("Overwrite", Any(true))});
+        Reference<css::frame::XStorable>(d->workbook, UNO_QUERY_THROW)->storeToURL(fileUrl(file), args);
+    });
+}
+
+void exceles::ShowExcel() {
+    guarded([&] {
+        if (!d->workbook.is())
+            return;
+        Reference<css::frame::XModel> model(d->workbook, UNO_QUERY_THROW);
+        if (!d->ours) {
+            // An office the operator runs: bring its window up.
+            Reference<css::frame::XController> controller = model->getCurrentController();
+            if (controller.is())
+                controller->getFrame()->getContainerWindow()->setVisible(true);
+            return;
+        }
+        // Our office is headless: the operator sees the saved file in the
+        // desktop's program, which needs the hidden copy closed first.
+        const OUString url = model->getURL();
+        if (url.isEmpty() || Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->isModified())
+            return;
+        closeDocument(d->workbook);
+        d->workbook.clear();
+        d->worksheet.clear();
+        d->loadedHere = false;
+        if (workbookViewer())
+            workbookViewer()(localPath(url));
+    });
+}
+
+void exceles::HideExcel() {
+    // The office works hidden: it is headless, and workbooks are loaded
+    // hidden into an office the operator runs.
+}
+
+void exceles::QuitExcel() {
+    if (!d->ours)
+        return; // never end an office the operator runs
+    d->worksheet.clear();
+    d->workbook.clear();
+    d->desktop.clear();
+    d->context.clear();
+    connection().context.clear();
+    d->loadedHere = false;
+    StartedOffice::stop();
+}
+
+int exceles::LastUsedRow() {
+    return guarded([&] {
+        if (!d->worksheet.is())
+            throw AutomationError(QStringLiteral("no worksheet"));
+        Reference<css::sheet::XSheetCellCursor> cursor = d->worksheet->createCursor();
+        Reference<css::sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
+        return int(Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
+                       ->getRangeAddress()
+                       .EndRow) +
+               1;
+    });
+}
+
+QString exceles::CellFormula(const QString &cell) {
+    return guarded([&] { return qs(d->cell(cell)->getFormula()); });
+}
+
+QString exceles::CellNumberFormat(const QString &cell) {
+    return guarded([&] {
+        const sal_Int32 key = d->props(cell)->getPropertyValue(OUString("NumberFormat")).get<sal_Int32>();
+        return qs(
+            d->numberFormats()->getByKey(key)->getPropertyValue(OUString("FormatString")).get<OUString>());
+    });
+}
+
+QString exceles::MergedArea(const QString &cell) {
+    return guarded([&] {
+        Reference<css::sheet::XSheetCellRange> start(d->range(cell), UNO_QUERY_THROW);
+        Reference<css::sheet::XSheetCellCursor> cursor = d->worksheet->createCursorByRange(start);
+        cursor->collapseToMergedArea();
+        const css::table::CellRangeAddress a =
+            Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+        if (a.StartColumn == a.EndColumn && a.StartRow == a.EndRow)
+            return QString();
+        return address(a.StartColumn, a.StartRow) + QLatin1Char(':') + address(a.EndColumn, a.EndRow);
+    });
+}
+
+double exceles::ColumnWidth(const QString &cell) {
+    return guarded([&] {
+        Reference<css::beans::XPropertySet> column = d->column(cell);
+        if (!column->getPropertyValue(OUString("IsVisible")).get<bool>())
+            return 0.0;
+        return column->getPropertyValue(OUString("Width")).get<sal_Int32>() / kWidthPerCharacter;
+    });
+}
+
+QVariant exceles::CellProperty(const QString &cell, const QString &property) {
+    return guarded([&] { return plainValue(d->props(cell)->getPropertyValue(ou(property))); });
+}

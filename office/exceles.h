@@ -1,0 +1,82 @@
+#pragma once
+// `exceles`: the spreadsheet office of the Excel statements, a headless
+// LibreOffice Calc driven through its UNO interface. It holds one office,
+// one workbook and one current worksheet and implements the operations of
+// SpreadsheetAutomation over them.
+//
+// Contract:
+// - The constructor attaches to an office listening on the pipe of the
+//   settings (OfficeSettings), else starts one (created = true), waiting a
+//   bounded time for it. When neither works it shows "Excel не установлен
+//   на  компьютере" and leaves ready false. It never throws.
+// - The office is headless: "showing" the workbook closes the office's
+//   hidden copy once it is saved and opens the file in the desktop's
+//   spreadsheet program (workbookViewer()).
+// - The destructor releases the references; it closes only a workbook this
+//   wrapper loaded into a hidden office, unsaved changes dropped (the file
+//   on disk stays as the last save left it). It never ends the office.
+// - Workbooks are stored as "MS Excel 97" (.xls).
+
+#include "views/spreadsheetautomation.h"
+
+#include <functional>
+#include <memory>
+
+class exceles final : public SpreadsheetAutomation {
+public:
+    exceles();
+    ~exceles() override;
+    exceles(const exceles &) = delete;
+    exceles &operator=(const exceles &) = delete;
+
+    bool SelectSheet(int n) override;
+    void SetCellValue(const QString &cell, const QVariant &value) override;
+    QVariant GetCellValue(const QString &cell) override;
+    void FillRange(const QString &first, const QString &last, const CellArray &values) override;
+    void ClearRange(const QString &range) override;
+    void CenterRange(const QString &range) override;
+    void WrapRange(const QString &range) override;
+    void MergeRange(const QString &range) override;
+    void SetColumnWidth(const QString &cell, double width) override;
+    void DrawTopBorders(const QString &range) override;
+    void DrawLeftBorders(const QString &range) override;
+    void PutSumFormula(const QString &cell, const QString &range) override;
+    void PutAverageFormula(const QString &cell, const QString &range) override;
+    void PutCountFormula(const QString &cell, const QString &range) override;
+    void SetNumberFormat(const QString &range, const QString &format) override;
+    void SetSmallFont(const QString &first, const QString &last) override;
+    void SetBold(const QString &range) override;
+    void UnprotectSheet() override;
+    int SheetCount() override;
+    QString SheetName(int n) override;
+    void AddSheet() override;
+    void RenameSheet(int n, const QString &name) override;
+    void OpenWorkbook(const QString &file) override;
+    bool OpenOrCreateWorkbook(const QString &file, bool exists) override;
+    QString WorkbookFullName() override;
+    void SaveWorkbookAs(const QString &file) override;
+    void SaveWorkbook() override;
+    void ShowExcel() override;
+    void HideExcel() override;
+    void QuitExcel() override;
+    int LastUsedRow() override;
+
+    // Read-back for checks of a written sheet (tests, the benchmark).
+    QString CellFormula(const QString &cell);      // "" for an empty cell, the text, or "=SUM(C8:C9)"
+    QString CellNumberFormat(const QString &cell); // the format code
+    QString MergedArea(const QString &cell);       // "A6:A7" for a merged cell, else ""
+    double ColumnWidth(const QString &cell);       // characters as SetColumnWidth takes them; 0 hidden
+    QVariant CellProperty(const QString &cell, const QString &property); // a plain-typed property
+    // The current workbook stored under another name in a format chosen by
+    // the extension's filter ("Calc MS Excel 2007 XML" for .xlsx); the
+    // workbook keeps its own name.
+    void StoreCopy(const QString &file, const QString &filter);
+
+    // Shows a saved workbook to the operator; by default the desktop's
+    // program for the file. Tests install a recorder.
+    static std::function<void(const QString &file)> &workbookViewer();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,11 @@
+#include "excelstatements.h"
+
+#include "office/exceles.h"
+#include "views/excelstatement.h"
+
+void registerExcelStatements() {
+    archiveCommands().excelStatement = [](const ArchiveSelection &selection, int heatVariant,
+                                          ArchiveCommandHost &host) {
+        runExcelStatement(selection, heatVariant, host, [] { return std::make_unique<exceles>(); });
+    };
+}

@@ -16,6 +16,7 @@ void StartUp::createForms()
         db::Database::open(DataFolder::databaseFile());
     MainForm = new TMainForm;
     DataModule1 = new TDataModule1;
+    TDataModule1::indexArchives();
     // SummReport1, SummForm
     ParamForm = new TParamForm;
     FormGSM = new TFormGSM;

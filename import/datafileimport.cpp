@@ -1,6 +1,7 @@
 #include "datafileimport.h"
 
 #include "archive/archivestore.h"
+#include "data/datamodule.h"
 #include "import/archivemerge.h"
 #include "platform/cp1251.h"
 #include "platform/database.h"
@@ -228,7 +229,7 @@ ImportOutcome ImportDataFile(const QString &path, const QDate &today)
         recordSubscriber(h);
         const db::TableDef def = archiveDefForFileVersion(h.version);
         FillTmp(walk.rows, def);
-        db::Database::createIfMissing(db::archiveTableName(h.zavnom), def);
+        TDataModule1::createArchiveIfMissing(h.zavnom, def);
         if (!walk.rows.isEmpty())
             MergeTmpIntoArchive(h.zavnom, today);
         db::Database::dropTable(QString::fromLatin1(kTmp));

@@ -82,7 +82,8 @@ QSqlDatabase Database::handle()
 
 bool Database::tableExists(const QString &table)
 {
-    auto v = scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"),
+    auto v = scalar(QStringLiteral("select count(*) from (select type, name from sqlite_master union all "
+                                   "select type, name from sqlite_temp_master) where type='table' and lower(name)=lower(?)"),
                     {table});
     return v && v->toInt() > 0;
 }
@@ -106,12 +107,24 @@ QString Database::sqlType(const Column &c)
     return QString();
 }
 
-void Database::createTable(const QString &table, const TableDef &def)
+namespace {
+QString columnList(const TableDef &def)
 {
     QStringList cols;
     for (const Column &c : def)
-        cols << quoted(c.name) + QLatin1Char(' ') + sqlType(c);
-    exec(QStringLiteral("create table %1 (%2)").arg(quoted(table), cols.join(QStringLiteral(", "))));
+        cols << quoted(c.name) + QLatin1Char(' ') + Database::sqlType(c);
+    return cols.join(QStringLiteral(", "));
+}
+} // namespace
+
+void Database::createTable(const QString &table, const TableDef &def)
+{
+    exec(QStringLiteral("create table %1 (%2)").arg(quoted(table), columnList(def)));
+}
+
+void Database::createTempTable(const QString &table, const TableDef &def)
+{
+    exec(QStringLiteral("create temp table %1 (%2)").arg(quoted(table), columnList(def)));
 }
 
 bool Database::createIfMissing(const QString &table, const TableDef &def)
@@ -137,16 +150,51 @@ QStringList Database::columns(const QString &table)
     return out;
 }
 
+namespace {
+DbError failed(const QSqlQuery &q, const QString &sql)
+{
+    return DbError(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+}
+} // namespace
+
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(handle());
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+        throw failed(q, sql);
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw DbError(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+        throw failed(q, sql);
     return q;
+}
+
+Statement::Statement(const QString &sql) : m_sql(sql) {}
+
+QSqlQuery &Statement::run(const QVariantList &values)
+{
+    if (!m_prepared) {
+        m_query = QSqlQuery(Database::handle());
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(m_sql))
+            throw failed(m_query, m_sql);
+        m_prepared = true;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        m_query.bindValue(int(i), values.at(i));
+    if (!m_query.exec())
+        throw failed(m_query, m_sql);
+    return m_query;
+}
+
+std::optional<QVariant> Statement::scalar(const QVariantList &values)
+{
+    QSqlQuery &q = run(values);
+    std::optional<QVariant> out;
+    if (q.next())
+        out = q.value(0);
+    q.finish();
+    return out;
 }
 
 std::optional<QVariant> Database::scalar(const QString &sql, const QVariantList &values)

@@ -85,6 +85,7 @@ WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
     const int count = recordLinesPerGroup(header.version);
     if (count == 0)
         return out; // no record layout below version 1
+    out.rows.reserve(lines.size() / (1 + count));
     QHash<QString, qsizetype> seen;
     const auto group = [&](int i, const QString &dateText, const QString &hourText) {
         const RecordResult r = ParseFileRecord(lines, i, header, dateText, hourText);

@@ -53,6 +53,9 @@ void Database::open(const QString &file)
         throw DbError(msg);
     }
     g_txDepth = 0;
+    // The temporary (scratch) tables stay in memory: nothing of them is
+    // written to a file.
+    exec(QStringLiteral("pragma temp_store = memory"));
 }
 
 void Database::close()

@@ -3,6 +3,7 @@
 #include "platform/formats.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace {
@@ -31,27 +32,35 @@ struct SourceRow {
 QList<SourceRow> scratchRows(const QString &type, bool withQkV)
 {
     QSqlQuery q = db::Database::exec(QStringLiteral("select * from atmp where type=? order by rowid"), {type});
+    // Columns by name, looked up once: a record built per value would cost
+    // more than the merge itself.
+    const QSqlRecord record = q.record();
+    const auto column = [&record](const char *name) { return record.indexOf(QLatin1String(name)); };
+    const int tdate = column("tdate"), thour = column("thour"), q1 = column("Q1"), q2 = column("Q2"),
+              m1 = column("M1"), m2 = column("M2"), t1 = column("T1"), t2 = column("T2"), p1 = column("P1"),
+              p2 = column("P2"), err = column("err"), qk = column("Qk"), v = column("V"), dq = column("dQ");
+    // A missing column reads as null, as it did when read by name.
+    const auto value = [&q](int i) { return i < 0 ? QVariant() : q.value(i); };
     QList<SourceRow> out;
     while (q.next()) {
         SourceRow r;
-        r.tdate = db::asDate(q.value(QStringLiteral("tdate")));
-        const QVariant hour = q.value(QStringLiteral("thour"));
-        if (!hour.isNull())
+        r.tdate = db::asDate(value(tdate));
+        if (const QVariant hour = value(thour); !hour.isNull())
             r.thour = db::asInt(hour);
-        r.q1 = db::asFloat(q.value(QStringLiteral("Q1")));
-        r.q2 = db::asFloat(q.value(QStringLiteral("Q2")));
-        r.m1 = db::asFloat(q.value(QStringLiteral("M1")));
-        r.m2 = db::asFloat(q.value(QStringLiteral("M2")));
-        r.t1 = db::asFloat(q.value(QStringLiteral("T1")));
-        r.t2 = db::asFloat(q.value(QStringLiteral("T2")));
-        r.p1 = db::asFloat(q.value(QStringLiteral("P1")));
-        r.p2 = db::asFloat(q.value(QStringLiteral("P2")));
-        r.err = db::asText(q.value(QStringLiteral("err")));
+        r.q1 = db::asFloat(value(q1));
+        r.q2 = db::asFloat(value(q2));
+        r.m1 = db::asFloat(value(m1));
+        r.m2 = db::asFloat(value(m2));
+        r.t1 = db::asFloat(value(t1));
+        r.t2 = db::asFloat(value(t2));
+        r.p1 = db::asFloat(value(p1));
+        r.p2 = db::asFloat(value(p2));
+        r.err = db::asText(value(err));
         if (withQkV) {
-            r.qk = db::asFloat(q.value(QStringLiteral("Qk")));
-            r.v = db::asFloat(q.value(QStringLiteral("V")));
-        } else if (const QVariant dq = q.value(QStringLiteral("dQ")); !dq.isNull()) {
-            r.dq = db::asFloat(dq);
+            r.qk = db::asFloat(value(qk));
+            r.v = db::asFloat(value(v));
+        } else if (const QVariant heat = value(dq); !heat.isNull()) {
+            r.dq = db::asFloat(heat);
         }
         out << r;
     }

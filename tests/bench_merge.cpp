@@ -1,10 +1,11 @@
 // Merge speed: a month of daily and hourly rows from the poll's scratch
 // table into the archive of a meter that already holds ten years of daily
 // and hourly rows (version 3.7 layout). Prints the time of the merge of new
-// rows, of the same month once more (every row found, nothing written),
-// and of the new month into the same archive without its index.
+// rows and of the same month once more (every row found, nothing written);
+// with "unindexed", also of the new month into the archive without its
+// index, for comparison (that one takes seconds).
 //
-//   bench_merge [years]        (default 10)
+//   bench_merge [years] [unindexed]        (default 10 years)
 
 #include "archive/archiverow.h"
 #include "archive/archivestore.h"
@@ -102,6 +103,8 @@ int main(int argc, char **argv)
     const double again = mergeMonth(month);
     std::printf("the same month again (every row found): %.1f ms\n", again);
 
+    if (argc < 3 || QByteArray(argv[2]) != "unindexed")
+        return 0;
     db::Database::exec("delete from rk12345678 where tdate>=?", {month});
     db::Database::exec("drop index \"rk12345678_key\"");
     const double unindexed = mergeMonth(month);

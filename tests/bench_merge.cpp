@@ -66,8 +66,12 @@ int fillArchive(const QDate &first, int years)
     return rows;
 }
 
+struct Timing {
+    double ms, cpuMs;
+};
+
 // Fills the scratch table with the month and times its merge.
-double mergeMonth(const QDate &first)
+Timing mergeMonth(const QDate &first)
 {
     AtmpTable::prepare(37);
     AtmpTable scratch;
@@ -79,10 +83,11 @@ double mergeMonth(const QDate &first)
     QuietHost host;
     QElapsedTimer t;
     t.start();
+    const double cpu = processCpuMs();
     StoreArchiveV3(kTable, host);
-    const double ms = t.nsecsElapsed() / 1e6;
+    const Timing timing{t.nsecsElapsed() / 1e6, processCpuMs() - cpu};
     AtmpTable::drop();
-    return ms;
+    return timing;
 }
 
 int count() { return db::Database::scalar("select count(*) from rk12345678")->toInt(); }
@@ -98,16 +103,17 @@ int main(int argc, char **argv)
     const int before = fillArchive(month, years);
     std::printf("archive: %d rows (%d years of daily and hourly rows)\n", before, years);
 
-    const double fresh = mergeMonth(month);
-    std::printf("a new month merged (%d rows added): %.1f ms\n", count() - before, fresh);
-    const double again = mergeMonth(month);
-    std::printf("the same month again (every row found): %.1f ms\n", again);
+    const Timing fresh = mergeMonth(month);
+    std::printf("a new month merged (%d rows added): %.1f ms (processor %.1f ms)\n", count() - before, fresh.ms,
+                fresh.cpuMs);
+    const Timing again = mergeMonth(month);
+    std::printf("the same month again (every row found): %.1f ms (processor %.1f ms)\n", again.ms, again.cpuMs);
 
     if (argc < 3 || QByteArray(argv[2]) != "unindexed")
         return 0;
     db::Database::exec("delete from rk12345678 where tdate>=?", {month});
     db::Database::exec("drop index \"rk12345678_key\"");
-    const double unindexed = mergeMonth(month);
-    std::printf("a new month without the index: %.1f ms\n", unindexed);
+    const Timing unindexed = mergeMonth(month);
+    std::printf("a new month without the index: %.1f ms (processor %.1f ms)\n", unindexed.ms, unindexed.cpuMs);
     return 0;
 }

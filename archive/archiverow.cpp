@@ -56,7 +56,8 @@ void AtmpTable::drop()
     // Earlier versions kept the scratch table in the database file; one an
     // interrupted poll left there goes as well.
     for (const char *schema : {"temp", "main"})
-        db::Database::exec(QStringLiteral("drop table if exists %1.%2").arg(QLatin1String(schema), db::quoted(QLatin1String(kName))));
+        db::Database::exec(QStringLiteral("drop table if exists %1.%2")
+                               .arg(QLatin1String(schema), db::quoted(QLatin1String(kName))));
 }
 
 QList<QVariantMap> AtmpTable::rows()

@@ -116,8 +116,8 @@ bool differs(double stored, double fresh) { return float(stored) != float(fresh)
 // The archive's rows are found through its index on (type, tdate, thour).
 void mergeDaily(const QString &table, const QList<SourceRow> &rows, const StoreProfile &p, MergeHost &host)
 {
-    db::Statement lookup(
-        QStringLiteral("select thour,Q1,Q2,M1,M2 from %1 where type='D' and tdate=? order by rowid").arg(db::quoted(table)));
+    db::Statement lookup(QStringLiteral("select thour,Q1,Q2,M1,M2 from %1 where type='D' and tdate=? order by rowid")
+                             .arg(db::quoted(table)));
     RowInsert insert(table, QStringLiteral("D"), p.withQkV);
     db::Statement update(QStringLiteral("update %1 set %2=? where type='D' and tdate=?")
                              .arg(db::quoted(table), rowColumns(p.withQkV).join("=?,")));
@@ -125,9 +125,10 @@ void mergeDaily(const QString &table, const QList<SourceRow> &rows, const StoreP
     for (const SourceRow &r : rows) {
         QSqlQuery &q = lookup.run({r.tdate});
         const bool found = q.next();
-        const bool changed = found && (db::asInt(q.value(0)) != db::asInt(r.thour) || differs(db::asFloat(q.value(1)), r.q1) ||
-                                       differs(db::asFloat(q.value(2)), r.q2) || differs(db::asFloat(q.value(3)), r.m1) ||
-                                       differs(db::asFloat(q.value(4)), r.m2));
+        const bool changed =
+            found && (db::asInt(q.value(0)) != db::asInt(r.thour) || differs(db::asFloat(q.value(1)), r.q1) ||
+                      differs(db::asFloat(q.value(2)), r.q2) || differs(db::asFloat(q.value(3)), r.m1) ||
+                      differs(db::asFloat(q.value(4)), r.m2));
         q.finish();
         if (!found) {
             insert.run(r, p.dailyInsert);

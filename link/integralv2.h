@@ -20,4 +20,5 @@
 
 // The values of the meter's date; nothing when they were not read or are
 // not fit to be stored (the message is shown here).
-std::optional<integral::Row> ReadIntegralValuesV2(MeterExchange &link, ExchangeHost &host, const IntegralRequest &request);
+std::optional<integral::Row> ReadIntegralValuesV2(MeterExchange &link, ExchangeHost &host,
+                                                   const IntegralRequest &request);

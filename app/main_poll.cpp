@@ -5,6 +5,7 @@
 #include "data/datamodule.h"
 #include "archive/archivestore.h"
 #include "archive/archivereaders.h"
+#include "archive/integralstore.h"
 #include "archive/polldatafile.h"
 #include "link/integralv2.h"
 #include "link/integralv3.h"
@@ -211,12 +212,15 @@ void TMainForm::Button1Click()
         WindowHost host(*this);
         try {
             const IntegralRequest request{zavnom, nomer, kc, id->v, id->vnar};
+            std::optional<integral::Row> integrals;
             if (id->generation() == 3) {
-                ReadIntegralValuesV3(meterLink(), host, request);
+                integrals = ReadIntegralValuesV3(meterLink(), host, request);
             } else if (id->generation() == 2) {
                 setGauge(*this, 6);
-                ReadIntegralValuesV2(meterLink(), host, request);
+                integrals = ReadIntegralValuesV2(meterLink(), host, request);
             }
+            if (integrals)
+                integral::storeRow(zavnom, *integrals);
         } catch (const std::exception &) {
             // The integral values are not needed for the rest of the poll.
         }

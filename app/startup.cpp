@@ -53,6 +53,7 @@ void StartUp::createForms()
     MainForm = new TMainForm;
     DataModule1 = new TDataModule1;
     registerArchiveComputations();
+    TDataModule1::indexArchives();
     // SummReport1, SummForm
     ParamForm = new TParamForm;
     FormGSM = new TFormGSM;

@@ -44,12 +44,21 @@ void AtmpTable::insert(const ArchiveRow &row)
 void AtmpTable::prepare(int version)
 {
     // Made anew for every poll: one left behind by an interrupted poll of
-    // another generation would refuse every row of this one.
+    // another generation would refuse every row of this one. A temporary
+    // table: a row written to the database file is a transaction of its
+    // own that waits for the disk, and the poll would fall behind the line.
     drop();
-    db::Database::createTable(QLatin1String(kName), TDataModule1::archiveDefForVersion(version));
+    db::Database::createTempTable(QLatin1String(kName), TDataModule1::archiveDefForVersion(version));
 }
 
-void AtmpTable::drop() { db::Database::dropTable(QLatin1String(kName)); }
+void AtmpTable::drop()
+{
+    // Earlier versions kept the scratch table in the database file; one an
+    // interrupted poll left there goes as well.
+    for (const char *schema : {"temp", "main"})
+        db::Database::exec(QStringLiteral("drop table if exists %1.%2")
+                               .arg(QLatin1String(schema), db::quoted(QLatin1String(kName))));
+}
 
 QList<QVariantMap> AtmpTable::rows()
 {

@@ -25,13 +25,16 @@ public:
     virtual void insert(const ArchiveRow &row) = 0;
 };
 
-// The poll's scratch table `atmp`.
+// The poll's scratch table `atmp`: a temporary table of the database
+// connection, so that its rows never wait for the disk; only the merge into
+// the archive reaches the file.
 class AtmpTable final : public ScratchRows {
 public:
     static constexpr const char *kName = "atmp";
     void insert(const ArchiveRow &row) override;
     // Creates the table, empty, in the layout of the version.
     static void prepare(int version);
+    // Drops it, and a scratch table an earlier version left in the file.
     static void drop();
     // Every row, columns by name (for the grid).
     static QList<QVariantMap> rows();

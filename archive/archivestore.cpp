@@ -3,6 +3,7 @@
 #include "platform/formats.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace {
@@ -31,27 +32,35 @@ struct SourceRow {
 QList<SourceRow> scratchRows(const QString &type, bool withQkV)
 {
     QSqlQuery q = db::Database::exec(QStringLiteral("select * from atmp where type=? order by rowid"), {type});
+    // Columns by name, looked up once: a record built per value would cost
+    // more than the merge itself.
+    const QSqlRecord record = q.record();
+    const auto column = [&record](const char *name) { return record.indexOf(QLatin1String(name)); };
+    const int tdate = column("tdate"), thour = column("thour"), q1 = column("Q1"), q2 = column("Q2"),
+              m1 = column("M1"), m2 = column("M2"), t1 = column("T1"), t2 = column("T2"), p1 = column("P1"),
+              p2 = column("P2"), err = column("err"), qk = column("Qk"), v = column("V"), dq = column("dQ");
+    // A missing column reads as null, as it did when read by name.
+    const auto value = [&q](int i) { return i < 0 ? QVariant() : q.value(i); };
     QList<SourceRow> out;
     while (q.next()) {
         SourceRow r;
-        r.tdate = db::asDate(q.value(QStringLiteral("tdate")));
-        const QVariant hour = q.value(QStringLiteral("thour"));
-        if (!hour.isNull())
+        r.tdate = db::asDate(value(tdate));
+        if (const QVariant hour = value(thour); !hour.isNull())
             r.thour = db::asInt(hour);
-        r.q1 = db::asFloat(q.value(QStringLiteral("Q1")));
-        r.q2 = db::asFloat(q.value(QStringLiteral("Q2")));
-        r.m1 = db::asFloat(q.value(QStringLiteral("M1")));
-        r.m2 = db::asFloat(q.value(QStringLiteral("M2")));
-        r.t1 = db::asFloat(q.value(QStringLiteral("T1")));
-        r.t2 = db::asFloat(q.value(QStringLiteral("T2")));
-        r.p1 = db::asFloat(q.value(QStringLiteral("P1")));
-        r.p2 = db::asFloat(q.value(QStringLiteral("P2")));
-        r.err = db::asText(q.value(QStringLiteral("err")));
+        r.q1 = db::asFloat(value(q1));
+        r.q2 = db::asFloat(value(q2));
+        r.m1 = db::asFloat(value(m1));
+        r.m2 = db::asFloat(value(m2));
+        r.t1 = db::asFloat(value(t1));
+        r.t2 = db::asFloat(value(t2));
+        r.p1 = db::asFloat(value(p1));
+        r.p2 = db::asFloat(value(p2));
+        r.err = db::asText(value(err));
         if (withQkV) {
-            r.qk = db::asFloat(q.value(QStringLiteral("Qk")));
-            r.v = db::asFloat(q.value(QStringLiteral("V")));
-        } else if (const QVariant dq = q.value(QStringLiteral("dQ")); !dq.isNull()) {
-            r.dq = db::asFloat(dq);
+            r.qk = db::asFloat(value(qk));
+            r.v = db::asFloat(value(v));
+        } else if (const QVariant heat = value(dq); !heat.isNull()) {
+            r.dq = db::asFloat(heat);
         }
         out << r;
     }
@@ -61,59 +70,70 @@ QList<SourceRow> scratchRows(const QString &type, bool withQkV)
 QVariant stored(double value, int decimals) { return storedValue(value, decimals); }
 
 // Columns and values of a whole row, in one order for every statement.
-void rowValues(const SourceRow &r, const StoreDecimals &d, bool withQkV, QStringList &columns, QVariantList &values)
+QStringList rowColumns(bool withQkV)
 {
-    columns << "thour" << "Q1" << "M1" << "T1" << "P1" << "Q2" << "M2" << "T2" << "P2" << "err";
-    values << r.thour << stored(r.q1, d.q) << stored(r.m1, d.q) << stored(r.t1, d.t) << stored(r.p1, d.p)
-           << stored(r.q2, d.q) << stored(r.m2, d.q) << stored(r.t2, d.t) << stored(r.p2, d.p) << r.err;
-    if (withQkV) {
-        columns << "Qk" << "V";
+    QStringList columns{"thour", "Q1", "M1", "T1", "P1", "Q2", "M2", "T2", "P2", "err"};
+    return columns << (withQkV ? QStringList{"Qk", "V"} : QStringList{"dQ"});
+}
+
+QVariantList rowValues(const SourceRow &r, const StoreDecimals &d, bool withQkV)
+{
+    QVariantList values{r.thour,           stored(r.q1, d.q), stored(r.m1, d.q), stored(r.t1, d.t), stored(r.p1, d.p),
+                        stored(r.q2, d.q), stored(r.m2, d.q), stored(r.t2, d.t), stored(r.p2, d.p), r.err};
+    if (withQkV)
         values << stored(r.qk, d.qk) << stored(r.v, d.v);
-    } else {
-        columns << "dQ";
+    else
         values << (r.dq.isNull() ? QVariant() : stored(r.dq.toDouble(), d.dq));
+    return values;
+}
+
+// The insert of a pass, prepared once for all its rows.
+class RowInsert {
+public:
+    RowInsert(const QString &table, const QString &type, bool withQkV)
+        : m_type(type), m_withQkV(withQkV), m_statement(sql(table, withQkV))
+    {
     }
-}
+    void run(const SourceRow &r, const StoreDecimals &d)
+    {
+        m_statement.run(QVariantList{r.tdate} << rowValues(r, d, m_withQkV) << m_type);
+    }
 
-void insertRow(const QString &table, const SourceRow &r, const QString &type, const StoreDecimals &d,
-               bool withQkV)
-{
-    QStringList columns{"tdate"};
-    QVariantList values{r.tdate};
-    rowValues(r, d, withQkV, columns, values);
-    columns << "type";
-    values << type;
-    db::Database::exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                           .arg(db::quoted(table), columns.join(','), QStringList(columns.size(), "?").join(',')),
-                       values);
-}
-
-void updateDay(const QString &table, const SourceRow &r, const StoreDecimals &d, bool withQkV)
-{
-    QStringList columns;
-    QVariantList values;
-    rowValues(r, d, withQkV, columns, values);
-    values << r.tdate;
-    db::Database::exec(QStringLiteral("update %1 set %2=? where tdate=? and type='D'")
-                           .arg(db::quoted(table), columns.join("=?,")),
-                       values);
-}
+private:
+    static QString sql(const QString &table, bool withQkV)
+    {
+        const QStringList columns = QStringList{"tdate"} << rowColumns(withQkV) << "type";
+        return QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(db::quoted(table), columns.join(','), QStringList(columns.size(), "?").join(','));
+    }
+    QString m_type;
+    bool m_withQkV;
+    db::Statement m_statement;
+};
 
 bool differs(double stored, double fresh) { return float(stored) != float(fresh); }
 
+// The archive's rows are found through its index on (type, tdate, thour).
 void mergeDaily(const QString &table, const QList<SourceRow> &rows, const StoreProfile &p, MergeHost &host)
 {
+    db::Statement lookup(QStringLiteral("select thour,Q1,Q2,M1,M2 from %1 where type='D' and tdate=? order by rowid")
+                             .arg(db::quoted(table)));
+    RowInsert insert(table, QStringLiteral("D"), p.withQkV);
+    db::Statement update(QStringLiteral("update %1 set %2=? where type='D' and tdate=?")
+                             .arg(db::quoted(table), rowColumns(p.withQkV).join("=?,")));
     int done = 0;
     for (const SourceRow &r : rows) {
-        QSqlQuery q = db::Database::exec(
-            QStringLiteral("select thour,Q1,Q2,M1,M2 from %1 where tdate=? and type='D' order by rowid").arg(db::quoted(table)),
-            {r.tdate});
-        if (!q.next()) {
-            insertRow(table, r, QStringLiteral("D"), p.dailyInsert, p.withQkV);
-        } else if (db::asInt(q.value(0)) != db::asInt(r.thour) || differs(db::asFloat(q.value(1)), r.q1) ||
-                   differs(db::asFloat(q.value(2)), r.q2) || differs(db::asFloat(q.value(3)), r.m1) ||
-                   differs(db::asFloat(q.value(4)), r.m2)) {
-            updateDay(table, r, p.dailyUpdate, p.withQkV);
+        QSqlQuery &q = lookup.run({r.tdate});
+        const bool found = q.next();
+        const bool changed =
+            found && (db::asInt(q.value(0)) != db::asInt(r.thour) || differs(db::asFloat(q.value(1)), r.q1) ||
+                      differs(db::asFloat(q.value(2)), r.q2) || differs(db::asFloat(q.value(3)), r.m1) ||
+                      differs(db::asFloat(q.value(4)), r.m2));
+        q.finish();
+        if (!found) {
+            insert.run(r, p.dailyInsert);
+        } else if (changed) {
+            update.run(rowValues(r, p.dailyUpdate, p.withQkV) << r.tdate);
         }
         host.setProgress(++done, int(rows.size()));
     }
@@ -121,13 +141,14 @@ void mergeDaily(const QString &table, const QList<SourceRow> &rows, const StoreP
 
 void mergeHourly(const QString &table, const QList<SourceRow> &rows, const StoreProfile &p, MergeHost &host)
 {
+    db::Statement lookup(
+        QStringLiteral("select count(*) from %1 where type='H' and tdate=? and thour=?").arg(db::quoted(table)));
+    RowInsert insert(table, QStringLiteral("H"), p.withQkV);
     int done = 0;
     for (const SourceRow &r : rows) {
-        const auto n = db::Database::scalar(
-            QStringLiteral("select count(*) from %1 where tdate=? and type='H' and thour=?").arg(db::quoted(table)),
-            {r.tdate, db::asInt(r.thour)});
+        const auto n = lookup.scalar({r.tdate, db::asInt(r.thour)});
         if (!n || n->toInt() == 0)
-            insertRow(table, r, QStringLiteral("H"), p.hourlyInsert, p.withQkV);
+            insert.run(r, p.hourlyInsert);
         host.setProgress(++done, int(rows.size()));
     }
 }

@@ -106,7 +106,43 @@ bool TDataModule1::ensureIntegral(const QString &zavnom)
 
 bool TDataModule1::ensureArchive(const QString &zavnom, int version)
 {
-    return db::Database::createIfMissing(db::archiveTableName(zavnom), archiveDefForVersion(version));
+    return createArchiveIfMissing(zavnom, archiveDefForVersion(version));
+}
+
+bool TDataModule1::createArchiveIfMissing(const QString &zavnom, const TableDef &def)
+{
+    const QString table = db::archiveTableName(zavnom);
+    const bool created = db::Database::createIfMissing(table, def);
+    indexArchive(table);
+    return created;
+}
+
+void TDataModule1::indexArchive(const QString &table)
+{
+    db::Database::exec(QStringLiteral("create index if not exists %1 on %2 (type, tdate, thour)")
+                           .arg(db::quoted(table + QStringLiteral("_key")), db::quoted(table)));
+}
+
+void TDataModule1::indexArchives()
+{
+    QStringList tables;
+    try {
+        QSqlQuery q = db::Database::exec(QStringLiteral("select name from sqlite_master where type='table'"));
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            if (name.startsWith(QLatin1String("rk"), Qt::CaseInsensitive) && db::isValidFactoryNumber(name.mid(2)))
+                tables << name;
+        }
+    } catch (const db::DbError &) {
+        return;
+    }
+    for (const QString &table : tables) {
+        try {
+            indexArchive(table);
+        } catch (const db::DbError &) {
+            // The merges still find their rows, only slower.
+        }
+    }
 }
 
 void TDataModule1::dropArchive(const QString &zavnom)

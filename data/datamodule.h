@@ -37,6 +37,19 @@ public:
     bool ensureArchive(const QString &zavnom, int version);
     void dropArchive(const QString &zavnom);
 
+    // Archive tables "rk"+serial carry an index on (type, tdate, thour),
+    // through which the merges of a poll and of an import find a row: the
+    // tables grow by some 9 000 rows a year. The columns stay as they are.
+    // Creates the table with its index when missing (true when created
+    // now) and gives an existing one its index. Throws db::DbError.
+    static bool createArchiveIfMissing(const QString &zavnom, const db::TableDef &def);
+    // Gives the archive table its index when it has none.
+    static void indexArchive(const QString &table);
+    // At start-up: indexes every archive table made before the index
+    // existed. Only speed depends on it, so a table that cannot be indexed
+    // (a read-only file, say) is left as it is.
+    static void indexArchives();
+
     // The current subscriber of the whole program.
     SubscriberCursor *QueryTable1;
 

@@ -2,8 +2,6 @@
 
 #include "data/datamodule.h"
 
-#include <QSqlError>
-
 namespace datafile {
 
 db::TableDef archiveDefForFileVersion(float version)
@@ -26,28 +24,25 @@ void FillTmp(const QVector<ImportedRow> &rows, const db::TableDef &def)
 {
     const QString tmp = QString::fromLatin1(kTmp);
     db::Database::dropTable(tmp);
-    db::Database::createTable(tmp, def);
-    QStringList names, marks;
+    // Of this connection only: its rows never reach the database file.
+    db::Database::createTempTable(tmp, def);
+    QStringList names;
     QList<int> fields;
     for (const db::Column &c : def) {
         names << db::quoted(c.name);
-        marks << QStringLiteral("?");
         fields << int(kRowColumns.indexOf(c.name, Qt::CaseInsensitive));
     }
-    // One prepared statement for all rows.
-    QSqlQuery insert(db::Database::handle());
-    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                            .arg(db::quoted(tmp), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    if (!insert.prepare(sql))
-        throw db::DbError(insert.lastError().text());
+    db::Statement insert(QStringLiteral("insert into %1 (%2) values (%3)")
+                             .arg(db::quoted(tmp), names.join(QLatin1Char(',')),
+                                  QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+    QVariantList bound(def.size());
     for (const ImportedRow &r : rows) {
         const QVariantList values = rowValues(r);
         // A column no imported row fills (Qk1: written by the heat
         // correction only) stays null.
         for (int i = 0; i < def.size(); ++i)
-            insert.bindValue(i, fields.at(i) >= 0 ? values.at(fields.at(i)) : QVariant());
-        if (!insert.exec())
-            throw db::DbError(insert.lastError().text());
+            bound[i] = fields.at(i) >= 0 ? values.at(fields.at(i)) : QVariant();
+        insert.run(bound);
     }
 }
 
@@ -68,7 +63,8 @@ void MergeTmpIntoArchive(const QString &zavnom, const QDate &today)
     }
     const QString cols = common.join(QLatin1Char(',')), fcols = fromTmp.join(QLatin1Char(','));
 
-    // The key of a row: its date, and for an hourly row its hour.
+    // The key of a row: its date, and for an hourly row its hour; the
+    // archive's index on (type, tdate, thour) finds it.
     const QString dailyKey = QStringLiteral("a.type='D' and a.tdate=f.tdate");
     const QString hourlyKey = QStringLiteral("a.type='H' and a.tdate=f.tdate and a.thour=f.thour");
 

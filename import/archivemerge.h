@@ -26,7 +26,8 @@ constexpr const char *kTmp = "tmp";
 // with dQ.
 db::TableDef archiveDefForFileVersion(float version);
 
-// Drops and creates tmp with the layout and inserts the rows.
+// Drops and creates tmp with the layout, a temporary table of the
+// connection, and inserts the rows through one prepared statement.
 void FillTmp(const QVector<ImportedRow> &rows, const db::TableDef &def);
 
 // Merges tmp into the archive table of the (validated) factory number;

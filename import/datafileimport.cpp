@@ -1,6 +1,7 @@
 #include "datafileimport.h"
 
 #include "archive/archivestore.h"
+#include "data/datamodule.h"
 #include "import/archivemerge.h"
 #include "platform/cp1251.h"
 #include "platform/database.h"
@@ -106,6 +107,7 @@ WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
         if (out.skipped++ == 0)
             out.firstSkippedLine = line;
     };
+    out.rows.reserve(lines.size() / (1 + count));
     QHash<QString, qsizetype> seen;
     // The group whose first line is line i; returns the line after it.
     const auto group = [&](int i, const QString &dateText, const QString &hourText) {
@@ -285,7 +287,7 @@ ImportOutcome ImportDataFile(const QString &path, const QDate &today)
         recordSubscriber(h);
         const db::TableDef def = archiveDefForFileVersion(h.version);
         FillTmp(walk.rows, def);
-        db::Database::createIfMissing(db::archiveTableName(h.zavnom), def);
+        TDataModule1::createArchiveIfMissing(h.zavnom, def);
         if (!walk.rows.isEmpty())
             MergeTmpIntoArchive(h.zavnom, today);
         db::Database::dropTable(QString::fromLatin1(kTmp));

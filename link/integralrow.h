@@ -1,7 +1,7 @@
 #pragma once
 // What the integral-value readers of both meter families share: the
 // exchange of one register with the operator's retry question, the meter's
-// date register, and the row of the meter's date in "S" + factory number.
+// date register.
 
 #include "link/integralv3.h"
 
@@ -51,18 +51,5 @@ struct MeterDate {
     std::optional<QDate> date; // and they make a date
 };
 MeterDate meterDate(const QString &text);
-
-// The values of the row; a value not read is stored as null.
-struct Row {
-    QDate date;
-    QString operatingTime;
-    std::optional<float> q1, m1, q2, m2, v;
-    QString month;
-};
-// Replaces the row of the date in one transaction; from here on the short
-// date format reads day first until the next poll. False when the table
-// cannot be named or made (silently) or the row not written (with the
-// message kNotWritten); the date's earlier row then stays.
-bool storeRow(const QString &serial, const Row &row);
 
 } // namespace integral

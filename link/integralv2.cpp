@@ -69,21 +69,21 @@ void decode(int address, const QString &payload, Values &v)
 }
 } // namespace
 
-bool ReadIntegralValuesV2(MeterExchange &link, ExchangeHost &host, const IntegralRequest &r)
+std::optional<integral::Row> ReadIntegralValuesV2(MeterExchange &link, ExchangeHost &host, const IntegralRequest &r)
 {
     Values v;
     if (!integral::readRegisters(link, host, r, kRegisters,
                                  [&v](int address, const QString &payload) { decode(address, payload, v); }))
-        return false;
+        return std::nullopt;
 
     const integral::MeterDate date = integral::meterDate(v.date.date);
     if (!date.digits) {
         Messages::inform(QStringLiteral("Интегральные параметры не записались, повторите ещё раз!!!"));
-        return false;
+        return std::nullopt;
     }
     if (!date.date) {
         Messages::inform(QString::fromUtf8(integral::kNotWritten));
-        return false;
+        return std::nullopt;
     }
     const auto q1 = v.q1.total(), m1 = v.m1.total(), q2 = v.q2.total(), m2 = v.m2.total();
     // Cumulative values never go below zero: a negative one is a misread,
@@ -92,8 +92,8 @@ bool ReadIntegralValuesV2(MeterExchange &link, ExchangeHost &host, const Integra
     const bool anyNegative = (q1 && *q1 < 0) || (m1 && *m1 < 0) || (q2 && *q2 < 0) || (m2 && *m2 < 0);
     if (!anyRead || anyNegative) {
         Messages::inform(QStringLiteral("Интегральные параметры не записались, параметры теплопотребления отрицательные !!!"));
-        return false;
+        return std::nullopt;
     }
 
-    return integral::storeRow(r.serial, {*date.date, r.operatingTime, q1, m1, q2, m2, std::nullopt, v.date.month});
+    return integral::Row{*date.date, r.operatingTime, q1, m1, q2, m2, std::nullopt, v.date.month};
 }

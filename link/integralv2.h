@@ -1,9 +1,9 @@
 #pragma once
 // The integral (cumulative) values of a two-channel meter of versions 2.x:
 // masses M1, M2 and heats Q1, Q2 of the two channels, each a MeterFloat
-// plus a fine part, and the meter's own date. Stored as the row of that
-// date in the meter's table "S" + factory number, replacing the date's
-// earlier row in one transaction.
+// plus a fine part, and the meter's own date. The row of that date goes to
+// the meter's table "S" + factory number through integral::storeRow
+// (archive/integralstore.h).
 //
 // Registers, one request each, in this order:
 //   0x18 K  fine part of M1     24-bit (bytes B1 B0 B2) x 0.000001
@@ -19,5 +19,7 @@
 
 #include "link/integralv3.h"
 
-// True when the row was written. Shows its own messages.
-bool ReadIntegralValuesV2(MeterExchange &link, ExchangeHost &host, const IntegralRequest &request);
+// The values of the meter's date; nothing when they were not read or are
+// not fit to be stored (the message is shown here).
+std::optional<integral::Row> ReadIntegralValuesV2(MeterExchange &link, ExchangeHost &host,
+                                                   const IntegralRequest &request);

@@ -66,19 +66,19 @@ std::optional<float> withMillions(std::optional<float> mass, std::optional<int> 
 
 } // namespace
 
-bool ReadIntegralValuesV3(MeterExchange &link, ExchangeHost &host, const IntegralRequest &r)
+std::optional<integral::Row> ReadIntegralValuesV3(MeterExchange &link, ExchangeHost &host, const IntegralRequest &r)
 {
     Values v;
     // The millions of the masses come last; meters before 3.7 have none.
     const std::span<const Register> registers(kRegisters, r.version >= 37 ? std::size(kRegisters) : std::size(kRegisters) - 2);
     if (!integral::readRegisters(link, host, r, registers,
                                  [&v](int address, const QString &payload) { decode(address, payload, v); }))
-        return false;
+        return std::nullopt;
 
     const auto date = integral::meterDate(v.dateText).date;
     if (!date) {
         Messages::inform(QStringLiteral("Ощибка при чтении текущей даты из прибора!!"));
-        return false;
+        return std::nullopt;
     }
     if (r.version >= 37) {
         v.m1 = withMillions(v.m1, v.millionsM1);
@@ -86,8 +86,8 @@ bool ReadIntegralValuesV3(MeterExchange &link, ExchangeHost &host, const Integra
     }
     if (!v.v) {
         Messages::inform(QStringLiteral("Интегральные параметры не записались, объём отрицательный!!!"));
-        return false;
+        return std::nullopt;
     }
 
-    return integral::storeRow(r.serial, {*date, r.operatingTime, v.q1, v.m1, v.q2, v.m2, v.v, v.monthText});
+    return integral::Row{*date, r.operatingTime, v.q1, v.m1, v.q2, v.m2, v.v, v.monthText};
 }

@@ -2,8 +2,8 @@
 // The integral (cumulative) values of a meter of version 3.0 and later:
 // masses M1, M2 and heats Q1, Q2 of the two pipes, the cold-water volume V,
 // from version 3.7 the millions of the two masses, and the meter's own
-// date. Stored as the row of that date in the meter's table "S" + factory
-// number, replacing the date's earlier row in one transaction.
+// date. The row of that date goes to the meter's table "S" + factory
+// number through integral::storeRow (archive/integralstore.h).
 //
 // Registers, one request each, in this order ('K' unless noted):
 //   0x18 0x19            accepted, not used
@@ -19,17 +19,32 @@
 
 #include "link/exchangehost.h"
 
+#include <QDate>
 #include <QString>
+#include <optional>
 
 class MeterExchange;
 
 struct IntegralRequest {
-    QString serial;        // factory number: names the table
+    QString serial;        // factory number of the meter
     int nomer = 0;         // network number
     bool kc = false;       // replies without echo
     int version = 0;       // meter version times ten
     QString operatingTime; // stored as it stands
 };
 
-// True when the row was written. Shows its own messages.
-bool ReadIntegralValuesV3(MeterExchange &link, ExchangeHost &host, const IntegralRequest &request);
+namespace integral {
+// What a reader of either family hands back: the values of the meter's
+// date; a value not read is stored as null.
+struct Row {
+    QDate date;
+    QString operatingTime;
+    std::optional<float> q1, m1, q2, m2, v;
+    QString month;
+};
+} // namespace integral
+
+// The values of the meter's date; nothing when they were not read or are
+// not fit to be stored (the message is shown here).
+std::optional<integral::Row> ReadIntegralValuesV3(MeterExchange &link, ExchangeHost &host,
+                                                   const IntegralRequest &request);

@@ -108,6 +108,9 @@ void Database::open(const QString &file)
         throw DbUnavailable(unavailableText(file));
     }
     g_txDepth = 0;
+    // The temporary (scratch) tables stay in memory: nothing of them is
+    // written to a file.
+    exec(QStringLiteral("pragma temp_store = memory"));
 }
 
 void Database::check()
@@ -165,7 +168,8 @@ QSqlDatabase Database::handle()
 
 bool Database::tableExists(const QString &table)
 {
-    auto v = scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"),
+    auto v = scalar(QStringLiteral("select count(*) from (select type, name from sqlite_master union all "
+                                   "select type, name from sqlite_temp_master) where type='table' and lower(name)=lower(?)"),
                     {table});
     return v && v->toInt() > 0;
 }
@@ -189,12 +193,24 @@ QString Database::sqlType(const Column &c)
     return QString();
 }
 
-void Database::createTable(const QString &table, const TableDef &def)
+namespace {
+QString columnList(const TableDef &def)
 {
     QStringList cols;
     for (const Column &c : def)
-        cols << quoted(c.name) + QLatin1Char(' ') + sqlType(c);
-    exec(QStringLiteral("create table %1 (%2)").arg(quoted(table), cols.join(QStringLiteral(", "))));
+        cols << quoted(c.name) + QLatin1Char(' ') + Database::sqlType(c);
+    return cols.join(QStringLiteral(", "));
+}
+} // namespace
+
+void Database::createTable(const QString &table, const TableDef &def)
+{
+    exec(QStringLiteral("create table %1 (%2)").arg(quoted(table), columnList(def)));
+}
+
+void Database::createTempTable(const QString &table, const TableDef &def)
+{
+    exec(QStringLiteral("create temp table %1 (%2)").arg(quoted(table), columnList(def)));
 }
 
 bool Database::createIfMissing(const QString &table, const TableDef &def)
@@ -230,6 +246,34 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
     if (!q.exec())
         fail(q.lastError(), sql);
     return q;
+}
+
+Statement::Statement(const QString &sql) : m_sql(sql) {}
+
+QSqlQuery &Statement::run(const QVariantList &values)
+{
+    if (!m_prepared) {
+        m_query = QSqlQuery(Database::handle());
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(m_sql))
+            fail(m_query.lastError(), m_sql);
+        m_prepared = true;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        m_query.bindValue(int(i), values.at(i));
+    if (!m_query.exec())
+        fail(m_query.lastError(), m_sql);
+    return m_query;
+}
+
+std::optional<QVariant> Statement::scalar(const QVariantList &values)
+{
+    QSqlQuery &q = run(values);
+    std::optional<QVariant> out;
+    if (q.next())
+        out = q.value(0);
+    q.finish();
+    return out;
 }
 
 std::optional<QVariant> Database::scalar(const QString &sql, const QVariantList &values)

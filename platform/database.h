@@ -95,8 +95,14 @@ public:
     static bool isOpen();
     static QSqlDatabase handle();
 
+    // True for a table of the file and for a temporary table of this
+    // connection alike.
     static bool tableExists(const QString &table);
     static void createTable(const QString &table, const TableDef &def);
+    // A table of this connection only, gone when it is closed: its rows
+    // never reach the database file, so writing them waits for no disk.
+    // While it lives it hides a table of the file of the same name.
+    static void createTempTable(const QString &table, const TableDef &def);
     // Creates the table when no table of that name exists; true when it was
     // created. An existing table keeps its layout.
     static bool createIfMissing(const QString &table, const TableDef &def);
@@ -115,6 +121,25 @@ public:
     static void begin();
     static void commit();
     static void rollback();
+};
+
+// One statement prepared once and run again and again with new values:
+// the per-row work of a merge or an import pays the parse only once. It is
+// prepared at its first run, so a statement a merge never needs cannot
+// fail it.
+class Statement {
+public:
+    explicit Statement(const QString &sql);
+    // Runs it with the values bound in order; a select stands before its
+    // first row. Throws DbError.
+    QSqlQuery &run(const QVariantList &values);
+    // The first column of the first row, or nothing.
+    std::optional<QVariant> scalar(const QVariantList &values);
+
+private:
+    QString m_sql;
+    QSqlQuery m_query;
+    bool m_prepared = false;
 };
 
 // Rolls back unless committed: one statement set in one transaction.

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -138,9 +140,57 @@ QString Formats::fixed(double value, int decimals)
 
 double Formats::fixedValue(double value, int decimals)
 {
-    QString text = fixed(value, decimals);
-    text.replace(state().decimalSep, QLatin1Char('.'));
-    return text.toDouble();
+    if (decimals < 0)
+        decimals = 0;
+    // What fixed() prints, worked out without text objects (an import
+    // rounds some twenty values a record): the 15 significant digits, cut
+    // behind the last decimal and rounded half up, are a whole number K,
+    // and the value is K x 10^-decimals.
+    char sci[32];
+    const auto [sciEnd, sciError] = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+    int exponent = 0;
+    const char *e = std::find(static_cast<const char *>(sci), static_cast<const char *>(sciEnd), 'e');
+    if (std::isfinite(value) && sciError == std::errc() && e != sciEnd)
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), sciEnd, exponent);
+    const int keep = exponent + 1 + decimals;
+    if (!std::isfinite(value) || sciError != std::errc() || keep > 40) {
+        QString text = fixed(value, decimals);
+        text.replace(state().decimalSep, QLatin1Char('.'));
+        return text.toDouble();
+    }
+    const bool negative = sci[0] == '-';
+    char digits[15];
+    int count = 0;
+    for (const char *c = sci + (negative ? 1 : 0); c < e && count < 15; ++c)
+        if (*c != '.')
+            digits[count++] = *c;
+    if (keep < 0 || (keep == 0 && digits[0] < '5'))
+        return 0.0;
+
+    char text[64];
+    text[0] = '0'; // room for a carry out of the first digit
+    char *const k = text + 1;
+    const int cut = std::min(keep, count);
+    char *out = k;
+    for (int i = 0; i < cut; ++i)
+        *out++ = digits[i];
+    if (cut < count && digits[cut] >= '5') {
+        char *c = out - 1;
+        while (c >= k && *c == '9')
+            *c-- = '0';
+        if (c >= k)
+            ++*c;
+        else
+            text[0] = '1';
+    }
+    out = std::fill_n(out, keep - cut, '0');
+    *out++ = 'e';
+    *out++ = '-';
+    out = std::to_chars(out, text + sizeof text, decimals).ptr;
+    double result = 0;
+    std::from_chars(text, out, result);
+    // A value that rounds to zero carries no sign.
+    return result == 0.0 ? 0.0 : (negative ? -result : result);
 }
 
 QString Formats::general(double value)

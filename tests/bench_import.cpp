@@ -64,13 +64,16 @@ int main(int argc, char **argv)
     for (const char *pass : {"into an empty archive", "into the filled archive"}) {
         QElapsedTimer t;
         t.start();
+        const double cpu = processCpuMs();
         const datafile::ImportOutcome out = datafile::ImportDataFile(path);
         const double seconds = t.nsecsElapsed() / 1e9;
+        const double cpuSeconds = (processCpuMs() - cpu) / 1e3;
         if (out.status != datafile::ImportStatus::Written) {
             std::printf("import failed: %s\n", qPrintable(out.message));
             return 1;
         }
-        std::printf("%d records %s: %.3f s, %.0f records/s\n", records, pass, seconds, records / seconds);
+        std::printf("%d records %s: %.3f s (processor %.3f s), %.0f records/s\n", records, pass, seconds, cpuSeconds,
+                    records / seconds);
     }
     return 0;
 }

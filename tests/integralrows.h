@@ -1,10 +1,19 @@
 #pragma once
-// Reading back the integral-value rows a reader stored in "S" + factory number.
+// Storing what an integral reader read, and reading back the rows stored
+// in "S" + factory number.
 
+#include "archive/integralstore.h"
 #include "platform/database.h"
 
 #include <QDate>
 #include <QVariantMap>
+
+// What the poll does with a reader's values: stores them for the meter
+// the tests read, 12345678. True when a row was written.
+inline bool readAndStore(const std::optional<integral::Row> &row)
+{
+    return row && integral::storeRow(QStringLiteral("12345678"), *row);
+}
 
 // The columns of the table's row of `date`; empty when there is none.
 inline QVariantMap integralRow(const QString &table, const QDate &date)

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QThread>
+#include <ctime>
 
 TempDataFolder::TempDataFolder()
 {
@@ -25,6 +26,13 @@ void TempDataFolder::reopen()
 {
     db::Database::close();
     db::Database::open(DataFolder::databaseFile());
+}
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 FormsFixture::FormsFixture() { StartUp::createForms(); }

@@ -20,6 +20,10 @@ QByteArray fileBytes(const QString &path);
 // columns given.
 void addSubscriber(const QString &name, const QString &adress, const QVariantMap &more = {});
 
+// Processor time this process has used, in milliseconds: beside the wall
+// clock, the benchmarks' figure that another program's load disturbs less.
+double processCpuMs();
+
 // Points the data folder at a fresh temporary folder and opens its database.
 class TempDataFolder {
 public:

@@ -3,6 +3,7 @@
 #include "data/datamodule.h"
 #include "archive/archiverow.h"
 #include "archive/archivestore.h"
+#include "platform/datafolder.h"
 #include "sqlrows.h"
 #include "testsupport.h"
 
@@ -53,6 +54,23 @@ ArchiveRow hour(const QDate &d, int h, double m1)
 QList<QVariantMap> stored(const QString &where = QStringLiteral("1=1"))
 {
     return selectRows("select * from " + db::quoted(kTable) + " where " + where + " order by rowid");
+}
+
+// A count read through a second connection to the database file.
+int countInFile(const QString &sql)
+{
+    int n = -1;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(DataFolder::databaseFile());
+        if (other.open()) {
+            QSqlQuery q(other);
+            if (q.exec(sql) && q.next())
+                n = q.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    return n;
 }
 
 void fillScratch(int version, const QList<ArchiveRow> &rows)
@@ -231,6 +249,22 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ArchiveLayoutError, StoreArchiveV3(kTable, host));
         QCOMPARE(stored().size(), 1);
         QCOMPARE(stored().value(0)["M1"].toDouble(), 5.0);
+    }
+
+    // The scratch rows never reach the database file (another connection
+    // to it sees no atmp), a scratch table an earlier version left in the
+    // file goes with the next poll, and the merged rows are in the file.
+    void scratchRowsStayOffTheFile()
+    {
+        TempDataFolder folder;
+        db::Database::createTable(kTable, TDataModule1::archiveNewDef());
+        db::Database::createTable("atmp", TDataModule1::archiveOldDef());
+        fillScratch(37, {day(QDate(2012, 3, 15), 1234.56), hour(QDate(2012, 3, 15), 7, 1234.56)});
+        QCOMPARE(AtmpTable::rows().size(), 2);
+        QCOMPARE(countInFile("select count(*) from sqlite_master where name='atmp'"), 0);
+        MergeHostStub host;
+        StoreArchiveV3(kTable, host);
+        QCOMPARE(countInFile("select count(*) from rk12345678"), 2);
     }
 };
 

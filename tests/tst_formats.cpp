@@ -31,6 +31,28 @@ private slots:
         QCOMPARE(Formats::fixed(value, decimals), text);
     }
 
+    // The value read back from fixed()'s text, worked out without it.
+    void fixedValue_data()
+    {
+        fixed_data();
+        QTest::newRow("carry out of nothing kept") << 0.006 << 2 << "0.01";
+        QTest::newRow("tie at the first digit") << 0.005 << 2 << "0.01";
+        QTest::newRow("below half of the last decimal") << 0.0049 << 2 << "0.00";
+        QTest::newRow("carry through nines") << -999.9996 << 3 << "-1000.000";
+        QTest::newRow("beyond 15 digits") << 1.0e20 << 2 << "100000000000000000000.00";
+        QTest::newRow("16 digits cut") << 1234567890123456.0 << 1 << "1234567890123460.0";
+        QTest::newRow("negative decimals") << 12.5 << -1 << "13";
+    }
+    void fixedValue()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        Formats::resetToProgramDefaults();
+        QCOMPARE(Formats::fixed(value, decimals), text);
+        QCOMPARE(Formats::fixedValue(value, decimals), text.toDouble());
+    }
+
     void dateFormats()
     {
         Formats::resetToProgramDefaults();

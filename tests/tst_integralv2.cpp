@@ -38,7 +38,7 @@ int rowCount() { return integralRowCount(kTable); }
 // A meter holding the registers, a fresh database and a host.
 struct Rig {
     explicit Rig(const IntegralsV2 &v = values()) : link(memory) { writeIntegralsV2(memory, v); }
-    bool read() { return ReadIntegralValuesV2(link, host, {"12345678", 5, false, 25, "012345"}); }
+    bool read() { return readAndStore(ReadIntegralValuesV2(link, host, {"12345678", 5, false, 25, "012345"})); }
     TempDataFolder folder;
     RecordingMessages messages;
     MeterMemory memory;

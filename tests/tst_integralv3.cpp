@@ -29,7 +29,7 @@ struct Rig {
     {
         writeIntegralsV3(memory, values);
     }
-    bool read(int version) { return ReadIntegralValuesV3(link, host, request(version)); }
+    bool read(int version) { return readAndStore(ReadIntegralValuesV3(link, host, request(version))); }
     TempDataFolder folder;
     RecordingMessages messages;
     MeterMemory memory;
@@ -171,7 +171,7 @@ private slots:
         Rig rig;
         IntegralRequest r = request(39);
         r.kc = true;
-        QVERIFY(ReadIntegralValuesV3(rig.link, rig.host, r));
+        QVERIFY(readAndStore(ReadIntegralValuesV3(rig.link, rig.host, r)));
         QCOMPARE(storedRow()["Q1"].toDouble(), 456.25);
     }
 };

@@ -24,6 +24,7 @@
 #include "views/showformold.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -212,7 +213,10 @@ private slots:
         meter.integral(d2);
         auto w = windowFor<TShowForm>(meter);
 
-        // Without a hook the buttons do nothing.
+        // Without a hook the buttons do nothing (start-up registered the
+        // real commands; this test puts its own in their place).
+        const auto restore = qScopeGuard([registered = archiveCommands()] { archiveCommands() = registered; });
+        archiveCommands() = ArchiveCommands{};
         w->Button2Click();
         w->ToolButton1Click();
         w->ToolButton5Click();

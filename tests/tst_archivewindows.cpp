@@ -19,6 +19,7 @@
 #include "views/formaarch.h"
 #include "views/formaint.h"
 #include "views/formtxv.h"
+#include "views/korrectmv.h"
 #include "views/queryrowsmodel.h"
 #include "views/showform.h"
 #include "views/showformold.h"
@@ -203,6 +204,29 @@ private slots:
         QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Поймано исключение: ")));
         QCOMPARE(m_messages->endRequests, 0);
         QCoreApplication::processEvents();
+    }
+
+    // The mass-to-volume loops rest the statement button and the
+    // mass-or-volume choice of the open window, and reach no closed one.
+    void volumeConversionRestsTheStatement()
+    {
+        ArchiveFixture meter("3.5");
+        meter.row(d1, "D", 0, {{"M1", 100.0}, {"T1", 70.0}, {"M2", 98.0}, {"T2", 40.0}});
+        auto w = windowFor<TShowForm>(meter);
+        QVERIFY(volumeWindowHooks().invertControls);
+        bool restedWhileFilling = false;
+        const auto inner = volumeWindowHooks().invertControls;
+        volumeWindowHooks().invertControls = [&] {
+            inner();
+            if (!w->ui()->Button2->isEnabled() && !w->ui()->RadioGroup2->isEnabled())
+                restedWhileFilling = true;
+        };
+        QVERIFY(KorrectMV(31, meter.zavnom).FillVolumeTable(d1, d1, true));
+        QVERIFY(restedWhileFilling);
+        QVERIFY(w->ui()->Button2->isEnabled());
+        QVERIFY(w->ui()->RadioGroup2->isEnabled());
+        w.reset();
+        QVERIFY(!volumeWindowHooks().invertControls);
     }
 
     void commandsGetSelection()

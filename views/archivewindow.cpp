@@ -11,6 +11,7 @@
 #include "views/formaarch.h"
 #include "views/formaint.h"
 #include "views/formtxv.h"
+#include "views/korrectmv.h"
 #include "views/queryrowsmodel.h"
 #include "views/showform.h"
 #include "views/showformold.h"
@@ -26,11 +27,22 @@
 
 ArchiveWindow::ArchiveWindow(QWidget *owner, ArchiveSelection::Window kind) : QDialog(owner), m_kind(kind) {}
 
-ArchiveWindow::~ArchiveWindow() = default;
+ArchiveWindow::~ArchiveWindow()
+{
+    // The conversion must not reach into a window that is gone.
+    volumeWindowHooks().invertControls = nullptr;
+}
 
 void ArchiveWindow::bind(const ArchiveControls &controls)
 {
     m_c = controls;
+    // While masses are turned into volumes the statement button and the
+    // mass-or-volume choice rest: the conversion lets events through.
+    volumeWindowHooks().invertControls = [this] {
+        m_c.Button2->setEnabled(!m_c.Button2->isEnabled());
+        QWidget *choice = m_c.RadioGroup2Item1->parentWidget();
+        choice->setEnabled(!choice->isEnabled());
+    };
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     const QString dateFormat = Formats::toQtDateFormat(Formats::shortDateFormat());
     for (QDateEdit *picker : {m_c.DateTimePicker1, m_c.DateTimePicker2, m_c.DateTimePicker3, m_c.DateTimePicker4}) {

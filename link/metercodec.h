@@ -30,7 +30,7 @@ inline QString ErrorBitText(unsigned byte) { return ByteToBitText(byte); }
 
 // Hex text (no "0x") to a value; nothing when any character is not a hex digit.
 std::optional<std::uint64_t> hexValue(QStringView text);
-// Like the original's conversion with a default: -1 when not hexadecimal.
+// A conversion with a default: -1 when not hexadecimal.
 std::int64_t hexValueOr(QStringView text, std::int64_t fallback = -1);
 // Two characters as decimal digits; -1 when not decimal.
 int bcdValue(QStringView twoChars);

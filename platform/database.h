@@ -1,7 +1,7 @@
 #pragma once
 // The database: one embedded SQLite file in the data folder holds every
-// table of the program (it replaces the original alias "KERBO52" and its
-// dBase files). Table and column names are those of the original tables.
+// table of the program (the database alias "KERBO52" and its dBase
+// tables). Table and column names are the program's own table names.
 //
 // Contract:
 // - Every value reaches SQL as a bound parameter; statements carry '?'.
@@ -166,7 +166,7 @@ private:
 // Every row of a select, column names in lower case.
 QVector<QVariantMap> selectRows(const QString &sql, const QVariantList &values = {});
 
-// Reads a column of a result the way the original field reads did: null
+// Reads a column of a result the way the program's field reads do: null
 // reads as 0, as empty text or as an invalid date.
 QString asText(const QVariant &v);
 double asFloat(const QVariant &v);

@@ -1,6 +1,6 @@
 #pragma once
-// The program's data folder: it replaces the fixed folder of the original
-// installation and the database alias folder. It holds the database file,
+// The program's data folder: it stands for the fixed folder C:\Kerbo52\
+// and the database alias folder. It holds the database file,
 // the settings files and the data file of every poll.
 //
 // Default: ~/Kerbo52. The environment variable KERBO52_DATA overrides it

@@ -34,7 +34,7 @@ void Formats::resetToProgramDefaults()
 
 QString Formats::toQtDateFormat(const QString &format)
 {
-    // The original notation uses "mm" for the month in a date-only format and
+    // The program's notation uses "mm" for the month in a date-only format and
     // '/' for "the date separator in force".
     QString f = format;
     f.replace(QLatin1String("mm"), QLatin1String("MM"));
@@ -68,7 +68,7 @@ QString Formats::fixed(double value, int decimals)
         return QString::number(value);
     if (decimals < 0)
         decimals = 0;
-    // 15 significant digits, as the original's float-to-text conversion.
+    // 15 significant digits, as every stored number was written.
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", value);
     // buf: [-]d.dddddddddddddde[+-]XX

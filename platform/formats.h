@@ -5,7 +5,7 @@
 // day first. Every date/number <-> text conversion of the program goes
 // through here so that all of them follow the format in force.
 //
-// Number formatting follows the original platform: the value is first cut to
+// Number formatting as the stored data files expect: the value is first cut to
 // 15 significant decimal digits, then rounded to the wanted decimals with
 // ties going away from zero (2.675 -> "2.68", -0.125 -> "-0.13").
 
@@ -16,7 +16,7 @@
 
 class Formats {
 public:
-    // Short date format in the original notation ("yyyy.mm.dd", "dd.mm.yyyy").
+    // Short date format in the program's notation ("yyyy.mm.dd", "dd.mm.yyyy").
     static void setShortDateFormat(const QString &format);
     static QString shortDateFormat();
     static void setDateSeparator(QChar c);
@@ -35,8 +35,8 @@ public:
 
     // Fixed-point text with `decimals` digits behind the decimal separator.
     static QString fixed(double value, int decimals);
-    // The value that fixed() prints, read back: what the original stored
-    // after inlining the formatted text into its SQL.
+    // The value that fixed() prints, read back: what is stored when the
+    // formatted text goes into the SQL.
     static double fixedValue(double value, int decimals);
     // Same as fixed() after passing the value through a 32-bit float.
     static QString fixedSingle(float value, int decimals) { return fixed(double(value), decimals); }
@@ -51,6 +51,6 @@ public:
     // Explicit "dd.mm.yyyy", used for dates in the data file and messages.
     static QString ddmmyyyy(const QDate &date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
-    // Converts an original-notation date format to Qt's ("mm" -> "MM").
+    // Converts a date format in the program's notation to Qt's ("mm" -> "MM").
     static QString toQtDateFormat(const QString &format);
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Settings files in the data folder, in INI format. They replace the
-// original INI files and the registry key of the design temperatures:
+// program's INI files and the registry key of the design temperatures:
 //   rk52.ini        section "GSM", key "V": speed of the GSM modem
 //   kerbo.INI       section "Excel", key "Folder": report folder
 //   kerbo52.INI     the program's own file, section "path file", key "path"

@@ -15,7 +15,7 @@
 //   volume, and the volume increments and difference stay blank.
 // - Database errors are thrown (db::DbError); the statement reports them.
 //
-// The labels keep the names of the original forms, so that the two
+// The labels keep the names of the certificate forms, so that the two
 // windows' certificates are told apart by their label tables only.
 
 #include "views/archiveselection.h"

@@ -20,6 +20,7 @@
 #include "views/formaint.h"
 #include "views/formtxv.h"
 #include "views/korrectmv.h"
+#include "views/reportpreview.h"
 #include "views/queryrowsmodel.h"
 #include "views/showform.h"
 #include "views/showformold.h"
@@ -227,6 +228,26 @@ private slots:
         QVERIFY(w->ui()->RadioGroup2->isEnabled());
         w.reset();
         QVERIFY(!volumeWindowHooks().invertControls);
+    }
+
+    // "Отчёт " of an open window runs the statement start-up registered:
+    // the daily statement of the period with the certificate after it.
+    void statementFromTheWindow()
+    {
+        ArchiveFixture meter("3.5");
+        meter.row(d1, "D", 0, {{"Q1", 10.5}, {"M1", 100.0}, {"T1", 70.0}, {"Q2", 8.0}, {"M2", 98.0}, {"T2", 40.0}});
+        meter.integral(d1, {{"Q1", 1.0}});
+        auto w = windowFor<TShowForm>(meter);
+        QVector<report::Report> shown;
+        const auto restore = qScopeGuard([preview = reportPreview()] { reportPreview() = preview; });
+        reportPreview() = [&shown](const QVector<report::Report> &reports, QWidget *) { shown = reports; };
+        w->ui()->Button2->click();
+        QCOMPARE(m_messages->texts, QStringList());
+        QCOMPARE(shown.size(), 2);
+        const QStringList statement = report::layout({shown.first()}).first().texts();
+        QVERIFY(statement.contains(QStringLiteral("Ведомость суточных параметров теплоснабжения RK52")));
+        QVERIFY(statement.contains(QStringLiteral("10.50")));
+        QVERIFY(statement.contains(QStringLiteral("100.00")));
     }
 
     void commandsGetSelection()

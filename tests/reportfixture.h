@@ -3,6 +3,7 @@
 // archive and integral rows put straight into the database, a command host
 // without a window, and a preview that keeps the reports it is shown.
 
+#include "archivefixture.h"
 #include "data/datamodule.h"
 #include "platform/database.h"
 #include "testsupport.h"
@@ -12,20 +13,6 @@
 #include "views/volumesource.h"
 
 #include <QStringList>
-
-inline void insertRow(const QString &table, const QVariantMap &values)
-{
-    QStringList columns, marks;
-    QVariantList bound;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        columns << db::quoted(it.key());
-        marks << QStringLiteral("?");
-        bound << it.value();
-    }
-    db::Database::exec(QStringLiteral("insert into %1(%2) values(%3)")
-                           .arg(db::quoted(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                       bound);
-}
 
 class NoWindowHost final : public ArchiveCommandHost {
 public:
@@ -71,7 +58,7 @@ struct ReportDatabase {
                       {"nvers", window == ArchiveSelection::Window::Current ? "3.5" : "2.1"}};
         for (auto it = meter.cbegin(); it != meter.cend(); ++it)
             m[it.key()] = it.value();
-        insertRow(TDataModule1::kShetchik, m);
+        addRow(TDataModule1::kShetchik, m);
         db::Database::createIfMissing(archive(), window == ArchiveSelection::Window::Current
                                                      ? TDataModule1::archiveNewDef()
                                                      : TDataModule1::archiveOldDef());

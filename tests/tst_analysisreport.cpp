@@ -150,9 +150,9 @@ void tst_AnalysisReport::fromTableKerbo()
     ReportDatabase base;
     db::Database::createIfMissing(TDataModule1::kKerbo, TDataModule1::kerboDef());
     db::Database::createIfMissing(TDataModule1::kDesign, TDataModule1::designDef());
-    insertRow(TDataModule1::kDesign, {{"name", "Школа 5"}, {"adress", "ул. Мира, 1"}, {"TP", 20.0}, {"TV", -26.0}});
-    insertRow(TDataModule1::kKerbo, {{"tdate", QDate(2024, 1, 2)}, {"Qf", 2.0}});
-    insertRow(TDataModule1::kKerbo, {{"tdate", QDate(2024, 1, 1)}, {"Qf", 1.0}});
+    addRow(TDataModule1::kDesign, {{"name", "Школа 5"}, {"adress", "ул. Мира, 1"}, {"TP", 20.0}, {"TV", -26.0}});
+    addRow(TDataModule1::kKerbo, {{"tdate", QDate(2024, 1, 2)}, {"Qf", 2.0}});
+    addRow(TDataModule1::kKerbo, {{"tdate", QDate(2024, 1, 1)}, {"Qf", 1.0}});
     ArchiveSelection sel = ReportDatabase::selection();
     sel.meter = {{"flag", "9C"}, {"nvers", "3.5"}};
     runAnalysisReport(sel, host);

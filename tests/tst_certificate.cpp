@@ -50,7 +50,7 @@ void tst_Certificate::cleanup()
 void tst_Certificate::reading(const QDate &date, const QString &nar, double q1, double m1, double q2, double m2,
                               double v)
 {
-    insertRow(ReportDatabase::integral(), {{"tdate", date}, {"nar", nar}, {"Q1", q1}, {"M1", m1}, {"Q2", q2},
+    addRow(ReportDatabase::integral(), {{"tdate", date}, {"nar", nar}, {"Q1", q1}, {"M1", m1}, {"Q2", q2},
                                            {"M2", m2}, {"V", v}});
 }
 

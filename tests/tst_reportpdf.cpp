@@ -47,12 +47,12 @@ void tst_ReportPdf::statementWithCertificate()
     NoWindowHost host;
     ReportDatabase base(ArchiveSelection::Window::Current, {{"flag", "9C"}});
     for (int day = 1; day <= 31; ++day)
-        insertRow(ReportDatabase::archive(),
+        addRow(ReportDatabase::archive(),
                   {{"tdate", QDate(2024, 1, day)}, {"thour", 0}, {"type", "D"}, {"Q1", 10.0 + day / 100.0},
                    {"M1", 100.0}, {"T1", 70.0}, {"P1", 0.5}, {"Q2", 4.0}, {"M2", 98.0}, {"T2", 40.0}, {"P2", 0.3},
                    {"Qk", 5.5}, {"V", 1.25}, {"err", "00000000"}});
-    insertRow(ReportDatabase::integral(), {{"tdate", QDate(2024, 1, 1)}, {"nar", "1000"}, {"Q1", 100.0}});
-    insertRow(ReportDatabase::integral(), {{"tdate", QDate(2024, 1, 31)}, {"nar", "1744"}, {"Q1", 250.125}});
+    addRow(ReportDatabase::integral(), {{"tdate", QDate(2024, 1, 1)}, {"nar", "1000"}, {"Q1", 100.0}});
+    addRow(ReportDatabase::integral(), {{"tdate", QDate(2024, 1, 31)}, {"nar", "1744"}, {"Q1", 250.125}});
     ArchiveSelection sel = ReportDatabase::selection();
     sel.certificate = true;
     runStatement(sel, host);

@@ -83,10 +83,10 @@ void tst_Statements::cleanup()
 // Two days: Q1 22, M1 210, Q2 9, M2 205, Qk 12, dq 1, Qk1 0.5 in all.
 void tst_Statements::fillCurrent(const QString &table)
 {
-    insertRow(table, {{"tdate", QDate(2024, 1, 1)}, {"thour", 0}, {"type", "D"}, {"Q1", 10.0}, {"M1", 100.0},
+    addRow(table, {{"tdate", QDate(2024, 1, 1)}, {"thour", 0}, {"type", "D"}, {"Q1", 10.0}, {"M1", 100.0},
                       {"T1", 70.0}, {"P1", 0.5}, {"Q2", 4.0}, {"M2", 98.0}, {"T2", 40.0}, {"P2", 0.3},
                       {"Qk", 5.5}, {"V", 1.25}, {"err", "00000000"}, {"Qk1", 0.5}});
-    insertRow(table, {{"tdate", QDate(2024, 1, 2)}, {"thour", 0}, {"type", "D"}, {"Q1", 12.0}, {"M1", 110.0},
+    addRow(table, {{"tdate", QDate(2024, 1, 2)}, {"thour", 0}, {"type", "D"}, {"Q1", 12.0}, {"M1", 110.0},
                       {"T1", 72.0}, {"P1", 0.5}, {"Q2", 5.0}, {"M2", 107.0}, {"T2", 42.0}, {"P2", 0.3},
                       {"Qk", 6.5}, {"V", 1.75}, {"err", "00000001"}});
 }
@@ -94,10 +94,10 @@ void tst_Statements::fillCurrent(const QString &table)
 // Two days of an older meter: Q1 22, M1 210, Q2 9, M2 205, Qk1 0.5.
 void tst_Statements::fillOlder()
 {
-    insertRow(ReportDatabase::archive(),
+    addRow(ReportDatabase::archive(),
               {{"tdate", QDate(2024, 1, 1)}, {"thour", 0}, {"type", "D"}, {"Q1", 10.0}, {"M1", 100.0}, {"T1", 70.0},
                {"P1", 0.5}, {"Q2", 4.0}, {"M2", 98.0}, {"T2", 40.0}, {"P2", 0.3}, {"err", "00000000"}, {"Qk1", 0.5}});
-    insertRow(ReportDatabase::archive(),
+    addRow(ReportDatabase::archive(),
               {{"tdate", QDate(2024, 1, 2)}, {"thour", 0}, {"type", "D"}, {"Q1", 12.0}, {"M1", 110.0}, {"T1", 72.0},
                {"P1", 0.5}, {"Q2", 5.0}, {"M2", 107.0}, {"T2", 42.0}, {"P2", 0.3}, {"err", "00000001"}});
 }
@@ -253,7 +253,7 @@ void tst_Statements::hourlyStatement()
     ReportDatabase base;
     for (int day : {2, 1})
         for (int hour : {3, 1, 2})
-            insertRow(ReportDatabase::archive(), {{"tdate", QDate(2024, 1, day)}, {"thour", hour}, {"type", "H"},
+            addRow(ReportDatabase::archive(), {{"tdate", QDate(2024, 1, day)}, {"thour", hour}, {"type", "H"},
                                                   {"Q1", day * 10 + hour}, {"M1", 1.0}});
     fillCurrent(); // daily rows stay out
     ArchiveSelection sel = ReportDatabase::selection();
@@ -330,7 +330,7 @@ void tst_Statements::volumeTableReplacesArchive()
     ReportDatabase base;
     fillCurrent();
     db::Database::createIfMissing("temp", TDataModule1::archiveNewDef());
-    insertRow("temp", {{"tdate", QDate(2024, 1, 1)}, {"thour", 0}, {"type", "D"}, {"M1", 100.26}, {"M2", 98.2}});
+    addRow("temp", {{"tdate", QDate(2024, 1, 1)}, {"thour", 0}, {"type", "D"}, {"M1", 100.26}, {"M2", 98.2}});
     QVector<int> generations;
     volumeSource().fillTable = [&](int generation, const QString &serial, const QDate &from, const QDate &to,
                                    bool daily) {
@@ -416,7 +416,7 @@ void tst_Statements::stops()
     ReportDatabase base(window, meter);
     window == Window::Current ? fillCurrent() : fillOlder();
     if (secondMeterRow)
-        insertRow(TDataModule1::kShetchik, {{"zavnom", ReportDatabase::kSerial}, {"variant", "1"}});
+        addRow(TDataModule1::kShetchik, {{"zavnom", ReportDatabase::kSerial}, {"variant", "1"}});
     ArchiveSelection sel = ReportDatabase::selection(window);
     sel.kind = kind;
     runStatement(sel, m_host);

@@ -135,9 +135,10 @@ private slots:
         QFETCH(int, window);
         const ArchiveSelection s = excelSelection(Window(window), 'D', true);
         const QVector<QVariantMap> rows{
-            excelRow(QDate(2012, 5, 3), 24, 10.5, 20, 70.25, 0.5, 4.25, 19, 40.5, 0.3, 6, 1.5, 0.25)};
+            excelRow(QDate(2012, 5, 3), 24, 10.5, 20, 70, 0.5, 4.25, 19, 40, 0.3, 6, 1.5, 0.25)};
         const QVariantList row = ExcelStatementExport::StatementValues(s, 1, rows).first();
-        const float v1 = float(MassToVolume(70.25, 20)), v2 = float(MassToVolume(40.5, 19));
+        // Water at 70 °C weighs 0.97828 t/m3, at 40 °C 0.99256 t/m3.
+        const float v1 = float(20 / 0.97828), v2 = float(19 / 0.99256);
         QCOMPARE(row.at(3).toDouble(), double(v1));
         QCOMPARE(row.at(7).toDouble(), double(v2));
         QCOMPARE(float(row.at(10).toDouble()), float(double(v1) - double(v2)));

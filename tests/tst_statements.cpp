@@ -48,7 +48,7 @@ private slots:
     void notes();
     void volumeTableReplacesArchive();
     void volumeTableFailureProducesNothing();
-    void realConversionWhenMerged();
+    void realConversion();
     void stops_data();
     void stops();
     void failingQueryIsReported();
@@ -362,22 +362,16 @@ void tst_Statements::volumeTableFailureProducesNothing()
     QCOMPARE(m_messages->texts, QStringList());
 }
 
-// Through the mass-to-volume class itself: while it converts nothing the
-// statement stops quietly; once it fills `temp`, the M columns carry the
+// Through the mass-to-volume class itself: the M columns carry the
 // volumes at the rows' temperatures (100 t at 70 °C: 102.22 m3).
-void tst_Statements::realConversionWhenMerged()
+void tst_Statements::realConversion()
 {
     ReportDatabase base;
     fillCurrent();
     ArchiveSelection sel = ReportDatabase::selection();
     sel.volume = true;
-    const bool converts = KorrectMV(31, ReportDatabase::kSerial).FillVolumeTable(sel.archiveFrom, sel.archiveTo, true);
-    m_messages->texts.clear();
     runStatement(sel, m_host);
-    if (!converts) {
-        QCOMPARE(m_preview->shown, 0);
-        return;
-    }
+    QCOMPARE(m_messages->texts, QStringList());
     QCOMPARE(m_preview->shown, 1);
     const QStringList detail = m_preview->pages.first().texts(BandKind::Detail);
     QCOMPARE(detail.at(3), QString("102.22"));

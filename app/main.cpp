@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "app/startup.h"
 #include "data/datamodule.h"
 #include "platform/formats.h"
 #include "platform/messages.h"
@@ -137,7 +138,9 @@ void TMainForm::FormActivate()
         DataModule1->QueryTable1->close();
         DataModule1->QueryTable1->open(QStringLiteral("abonent"));
     } catch (const db::DbError &e) {
-        Messages::informCaught(e);
+        // Start-up has just said why the database cannot be used.
+        if (!(e.unavailable() && StartUp::refused()))
+            Messages::informCaught(e);
     }
     bindSubscriberCursor();
     DataModule1->QueryTable1->first();

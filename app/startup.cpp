@@ -17,8 +17,15 @@
 #include <QApplication>
 #include <QDir>
 
+namespace {
+bool g_refused = false;
+} // namespace
+
+bool StartUp::refused() { return g_refused; }
+
 bool StartUp::openDatabase()
 {
+    g_refused = true;
     const QString folder = DataFolder::path();
     if (!QDir(folder).exists()) {
         Messages::inform(QStringLiteral("Не удалось создать папку данных: ") + folder);
@@ -36,6 +43,7 @@ bool StartUp::openDatabase()
         Messages::informCaught(e);
         return false;
     }
+    g_refused = false;
     return true;
 }
 #include "views/archivewindow.h"
@@ -48,6 +56,7 @@ void StartUp::createForms()
     // settings are open; a message box closed then must not end the run.
     QApplication::setQuitOnLastWindowClosed(false);
     registerExcelStatements();
+    g_refused = false;
     if (!db::Database::isOpen())
         openDatabase();
     MainForm = new TMainForm;

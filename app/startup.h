@@ -15,5 +15,9 @@ public:
     // The start-up check of the data folder and the database file; false
     // (after the message) when either cannot be used.
     static bool openDatabase();
+    // True when that check said the folder or the file cannot be used, so
+    // the main window's first reading of the subscribers need not say it
+    // a second time.
+    static bool refused();
     static void destroyForms();
 };

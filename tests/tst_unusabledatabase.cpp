@@ -161,6 +161,8 @@ private slots:
                 QCOMPARE(messages.texts.value(0), expected);
             MainForm->show();
             MainForm->FormActivate();
+            // Said once, not again when the subscribers are first read.
+            QCOMPARE(messages.texts.size(), 1);
             MainForm->CheckBox1->setChecked(true);
 
             for (const Command &command : commands()) {

@@ -27,10 +27,7 @@ TFormFind::TFormFind(QWidget *owner)
     connect(m_ui->ToolButton4, &QToolButton::clicked, this, &TFormFind::ToolButton4Click);
 }
 
-TFormFind::~TFormFind()
-{
-    delete m_ui;
-}
+TFormFind::~TFormFind() { delete m_ui; }
 
 void TFormFind::openFrom(QWidget *owner)
 {
@@ -75,22 +72,10 @@ void TFormFind::openSearch(const QString &prompt)
     dialog.exec();
 }
 
-void TFormFind::ToolButton1Click()
-{
-    openSearch(QStringLiteral("Введите имя абонента"));
-}
-void TFormFind::ToolButton8Click()
-{
-    openSearch(QStringLiteral("Введите адрес абонента"));
-}
-void TFormFind::ToolButton6Click()
-{
-    showFullList();
-}
-void TFormFind::ToolButton4Click()
-{
-    close();
-}
+void TFormFind::ToolButton1Click() { openSearch(QStringLiteral("Введите имя абонента")); }
+void TFormFind::ToolButton8Click() { openSearch(QStringLiteral("Введите адрес абонента")); }
+void TFormFind::ToolButton6Click() { showFullList(); }
+void TFormFind::ToolButton4Click() { close(); }
 
 void TFormFind::ToolButton3Click()
 {
@@ -133,15 +118,9 @@ TFormRecord::TFormRecord(QWidget *owner, TFormFind *list) : QDialog(owner), m_ui
     connect(m_ui->Edit1, &QLineEdit::returnPressed, this, &TFormRecord::Edit1Changed);
 }
 
-TFormRecord::~TFormRecord()
-{
-    delete m_ui;
-}
+TFormRecord::~TFormRecord() { delete m_ui; }
 
-void TFormRecord::Button1Click()
-{
-    close();
-}
+void TFormRecord::Button1Click() { close(); }
 
 void TFormRecord::Edit1Changed()
 {

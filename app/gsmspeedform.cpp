@@ -34,8 +34,8 @@ void TForm1::Button1Click()
         return;
     }
     if (!GsmModemSpeed::setText(text)) {
-        Messages::inform(QStringLiteral("Поймано исключение: не удалось записать ")
-                         + IniFile::fileNameFor(IniFile::Kind::Rk52));
+        Messages::inform(QStringLiteral("Поймано исключение: не удалось записать ") +
+                         IniFile::fileNameFor(IniFile::Kind::Rk52));
         return;
     }
     close();

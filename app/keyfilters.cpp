@@ -34,11 +34,5 @@ private:
 };
 } // namespace
 
-void KeyFilters::commaToPoint(QLineEdit *edit)
-{
-    new KeyFilter(edit, KeyFilter::Rule::CommaToPoint);
-}
-void KeyFilters::digitsOnly(QLineEdit *edit)
-{
-    new KeyFilter(edit, KeyFilter::Rule::DigitsOnly);
-}
+void KeyFilters::commaToPoint(QLineEdit *edit) { new KeyFilter(edit, KeyFilter::Rule::CommaToPoint); }
+void KeyFilters::digitsOnly(QLineEdit *edit) { new KeyFilter(edit, KeyFilter::Rule::DigitsOnly); }

@@ -11,7 +11,8 @@
 
 TMainForm *MainForm = nullptr;
 
-TMainForm::TMainForm(QWidget *owner) : QMainWindow(owner), m_ui(new Ui::MainForm), m_gridModel(new QStandardItemModel(this))
+TMainForm::TMainForm(QWidget *owner)
+    : QMainWindow(owner), m_ui(new Ui::MainForm), m_gridModel(new QStandardItemModel(this))
 {
     m_ui->setupUi(this);
     Label1 = m_ui->Label1;
@@ -41,10 +42,7 @@ TMainForm::TMainForm(QWidget *owner) : QMainWindow(owner), m_ui(new Ui::MainForm
     initActionsConnections();
 }
 
-TMainForm::~TMainForm()
-{
-    delete m_ui;
-}
+TMainForm::~TMainForm() { delete m_ui; }
 
 void TMainForm::initActionsConnections()
 {
@@ -66,13 +64,13 @@ void TMainForm::initActionsConnections()
 QList<GridColumn> TMainForm::designColumns()
 {
     return {
-        {"tdate", QStringLiteral("Дата"), 58},       {"thour", QStringLiteral("Часы"), 32},
-        {"Q1", QStringLiteral("Q1 (гДж)"), 58},     {"M1", QStringLiteral("M1(тонн)"), 49},
-        {"T1", QStringLiteral("T1(град)"), 48},     {"P1", QStringLiteral("P1 (мПа)"), 51},
-        {"Q2", QStringLiteral("Q2 (гДж)"), 51},     {"M2", QStringLiteral("M2 (тонн)"), 53},
-        {"T2", QStringLiteral("T2 (град)"), 62},    {"P2", QStringLiteral("P2 (мПа)"), 67},
-        {"Qk", QStringLiteral("Qk"), 64},           {"V", QStringLiteral("V"), 64},
-        {"err", QStringLiteral("Ошибки"), 59},      {"type", QStringLiteral("День(D)/Час(H)"), 106},
+        {"tdate", QStringLiteral("Дата"), 58},   {"thour", QStringLiteral("Часы"), 32},
+        {"Q1", QStringLiteral("Q1 (гДж)"), 58},  {"M1", QStringLiteral("M1(тонн)"), 49},
+        {"T1", QStringLiteral("T1(град)"), 48},  {"P1", QStringLiteral("P1 (мПа)"), 51},
+        {"Q2", QStringLiteral("Q2 (гДж)"), 51},  {"M2", QStringLiteral("M2 (тонн)"), 53},
+        {"T2", QStringLiteral("T2 (град)"), 62}, {"P2", QStringLiteral("P2 (мПа)"), 67},
+        {"Qk", QStringLiteral("Qk"), 64},        {"V", QStringLiteral("V"), 64},
+        {"err", QStringLiteral("Ошибки"), 59},   {"type", QStringLiteral("День(D)/Час(H)"), 106},
     };
 }
 
@@ -89,8 +87,8 @@ void TMainForm::showGridRows(const QList<GridColumn> &columns, const QList<QVari
             for (auto it = row.cbegin(); it != row.cend(); ++it)
                 if (it.key().compare(col.field, Qt::CaseInsensitive) == 0)
                     v = it.value();
-            auto *item = new QStandardItem(v.typeId() == QMetaType::QDate ? Formats::dateToText(v.toDate())
-                                                                          : v.toString());
+            auto *item =
+                new QStandardItem(v.typeId() == QMetaType::QDate ? Formats::dateToText(v.toDate()) : v.toString());
             item->setEditable(false);
             items << item;
         }

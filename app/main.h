@@ -160,7 +160,6 @@ private:
     std::unique_ptr<SerialMeterExchange> m_meterLink;
 
 public:
-
     // --- poll (main_poll.cpp) ---
     // "Опросить": identification, integral values, archives, data file,
     // merge into the archive table, the rows in the grid, idle again.
@@ -170,9 +169,9 @@ public:
     int CountDays() const;
 
     // --- subscriber commands and windows (main_commands.cpp) ---
-    void RS2321Click(); // "Настройка абонента": the subscriber settings
-    void N2Click();     // "Температура воздуха": outdoor temperatures
-    void N10Click();    // "Файлы отчётов": the report folder
+    void RS2321Click();  // "Настройка абонента": the subscriber settings
+    void N2Click();      // "Температура воздуха": outdoor temperatures
+    void N10Click();     // "Файлы отчётов": the report folder
     void Button3Click(); // "Архивы": the subscriber table
     void Button4Click(); // ". . .": the subscriber search
     void Button5Click(); // the poll starts at the newest stored day
@@ -201,7 +200,6 @@ private:
     SerialSettings m_lineBeforeDial;
 
 public:
-
     // --- data-file import (main_import.cpp) ---
     // "Файл" / "Прочитать файл с данными": the import window, modal, with
     // the main window hidden meanwhile.

@@ -59,7 +59,8 @@ void TMainForm::N2Click()
         Messages::informCaught(e);
         return;
     }
-    openModal(TempForm, this, [](TTempForm &window) { window.reload(); }, true);
+    openModal(
+        TempForm, this, [](TTempForm &window) { window.reload(); }, true);
 }
 
 void TMainForm::N10Click()
@@ -85,13 +86,11 @@ void TMainForm::Button3Click()
     }
     if (!reloadSubscribers())
         return;
-    openModal(TableForm, this, [](TTableForm &) {}, true);
+    openModal(
+        TableForm, this, [](TTableForm &) {}, true);
 }
 
-void TMainForm::Button4Click()
-{
-    TFormFind::openFrom(this);
-}
+void TMainForm::Button4Click() { TFormFind::openFrom(this); }
 
 void TMainForm::Button5Click()
 {

@@ -8,10 +8,7 @@
 #include "platform/messages.h"
 #include "ui_mainform.h"
 
-void TMainForm::connectImport()
-{
-    connect(m_ui->N8, &QAction::triggered, this, &TMainForm::N8Click);
-}
+void TMainForm::connectImport() { connect(m_ui->N8, &QAction::triggered, this, &TMainForm::N8Click); }
 
 void TMainForm::N8Click()
 {

@@ -34,9 +34,10 @@ void TMainForm::SpeedButton1Click()
     if (!subscriberTableReady(QStringLiteral("Не создана база данных абонентов")))
         return;
     const SubscriberCursor *cursor = DataModule1->QueryTable1;
-    const bool hasFields = cursor->isOpen() && !cursor->isEmpty()
-        && std::ranges::all_of(QStringList{"port", "telephone", "nabor", "modem"},
-                               [&](const QString &f) { return cursor->rows().at(cursor->position()).contains(f); });
+    const bool hasFields =
+        cursor->isOpen() && !cursor->isEmpty() &&
+        std::ranges::all_of(QStringList{"port", "telephone", "nabor", "modem"},
+                            [&](const QString &f) { return cursor->rows().at(cursor->position()).contains(f); });
     if (!hasFields) {
         Messages::inform(QStringLiteral(
             "Ошибка чтения параметров абонента из базы данных \nвозможно используется старая версия программы"));
@@ -66,8 +67,8 @@ void TMainForm::SpeedButton1Click()
     // The number goes into an AT command: nothing that could end or chain it.
     const std::optional<QByteArray> command = DialCommand(telephone);
     if (!command) {
-        Messages::inform(QStringLiteral(
-            "Номер телефона может содержать только цифры, пробелы и знаки + - ( ) * # , ! @ W P T"));
+        Messages::inform(
+            QStringLiteral("Номер телефона может содержать только цифры, пробелы и знаки + - ( ) * # , ! @ W P T"));
         return;
     }
 

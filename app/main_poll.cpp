@@ -80,9 +80,10 @@ std::optional<QString> writeMeterRows(TMainForm &w, const PollSubscriber &s, con
         const QStringList t = id.texts();
         const auto n = db::Database::scalar(QStringLiteral("select count(*) from shetchik where zavnom=?"), {w.zavnom});
         if (n && n->toInt() > 0)
-            db::Database::exec(QStringLiteral("update shetchik set vnar=?, variant=?, nvers=?, TCW=?, flag=?, du1=?, du2=? "
-                                              "where zavnom=?"),
-                               {t.value(3), t.value(1), t.value(0), t.value(4), t.value(5), id.du1, id.du2, w.zavnom});
+            db::Database::exec(
+                QStringLiteral("update shetchik set vnar=?, variant=?, nvers=?, TCW=?, flag=?, du1=?, du2=? "
+                               "where zavnom=?"),
+                {t.value(3), t.value(1), t.value(0), t.value(4), t.value(5), id.du1, id.du2, w.zavnom});
         else
             db::Database::exec(QStringLiteral("insert into shetchik (zavnom,vnar,variant,nvers,TCW,flag,du1,du2) "
                                               "values (?,?,?,?,?,?,?,?)"),
@@ -135,10 +136,7 @@ void mergeArchive(TMainForm &w, WindowHost &host, int version)
 }
 } // namespace
 
-void TMainForm::connectPoll()
-{
-    connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
-}
+void TMainForm::connectPoll() { connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click); }
 
 int TMainForm::CountDays() const
 {

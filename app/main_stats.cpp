@@ -27,7 +27,8 @@ private:
 };
 
 // What both windows get from the main window.
-template <typename Window> void handOver(TMainForm &form, Window &window, const StatIdentity &id, const StatSource &source)
+template <typename Window>
+void handOver(TMainForm &form, Window &window, const StatIdentity &id, const StatSource &source)
 {
     window.Comm1 = form.Comm1;
     window.async = form.async;

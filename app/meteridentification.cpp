@@ -9,10 +9,7 @@
 #include <QThread>
 
 namespace ident {
-QString versionText(const QString &payload)
-{
-    return payload.mid(0, 1) + QLatin1Char('.') + payload.mid(1, 1);
-}
+QString versionText(const QString &payload) { return payload.mid(0, 1) + QLatin1Char('.') + payload.mid(1, 1); }
 
 QString factoryNumber(const QString &payload)
 {
@@ -71,9 +68,9 @@ MeterIdentification::Check MeterIdentification::checkFactoryNumber(const IdentSu
         const auto &row = found.first();
         // The whole name and address must match: "Школа 5" is not "Школа 51".
         if (row.name != subscriber.name || row.adress != subscriber.adress) {
-            Messages::inform(QStringLiteral("счётчик с номером : ") + number + QStringLiteral(" записан у абонента ")
-                             + row.name + QStringLiteral("\nc адресом ") + row.adress
-                             + QStringLiteral(". \nперейдите на этот абонент"));
+            Messages::inform(QStringLiteral("счётчик с номером : ") + number + QStringLiteral(" записан у абонента ") +
+                             row.name + QStringLiteral("\nc адресом ") + row.adress +
+                             QStringLiteral(". \nперейдите на этот абонент"));
             return Check::Rejected;
         }
     }
@@ -81,9 +78,9 @@ MeterIdentification::Check MeterIdentification::checkFactoryNumber(const IdentSu
     // one with an 8-character number accepts only that meter.
     if (subscriber.zavnom.size() != 8 || subscriber.zavnom.contains(number))
         return Check::Accepted;
-    Messages::inform(QStringLiteral("Прочитан счётчик с другим заводским номером. \nВ базе данных прочитан счётчик ")
-                     + subscriber.zavnom + QStringLiteral(" .\nИз прибора прочитан номер : ") + number
-                     + QStringLiteral(" "));
+    Messages::inform(QStringLiteral("Прочитан счётчик с другим заводским номером. \nВ базе данных прочитан счётчик ") +
+                     subscriber.zavnom + QStringLiteral(" .\nИз прибора прочитан номер : ") + number +
+                     QStringLiteral(" "));
     return Check::RejectedKeepGauge;
 }
 

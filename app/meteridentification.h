@@ -77,9 +77,9 @@ inline constexpr IdentRegister IdentRegisters[] = {
 
 // The poll's subscriber as the identification needs it.
 struct IdentSubscriber {
-    int nomer = 0;        // network number of every request
-    bool noEcho = false;  // replies come without the request's echo
-    QString zavnom;       // factory number stored for the subscriber
+    int nomer = 0;       // network number of every request
+    bool noEcho = false; // replies come without the request's echo
+    QString zavnom;      // factory number stored for the subscriber
     QString name;
     QString adress;
 };

@@ -42,10 +42,7 @@ TOptionForm::TOptionForm(QWidget *owner) : QDialog(owner), m_ui(new Ui::OptionFo
     });
 }
 
-TOptionForm::~TOptionForm()
-{
-    delete m_ui;
-}
+TOptionForm::~TOptionForm() { delete m_ui; }
 
 void TOptionForm::clearControllerLine()
 {
@@ -54,10 +51,7 @@ void TOptionForm::clearControllerLine()
     m_ui->CSpinEdit2->setValue(0);
 }
 
-int TOptionForm::controllerLine() const
-{
-    return m_ui->CSpinEdit2->value();
-}
+int TOptionForm::controllerLine() const { return m_ui->CSpinEdit2->value(); }
 
 void TOptionForm::setControllerLine(int line)
 {
@@ -65,10 +59,7 @@ void TOptionForm::setControllerLine(int line)
     m_ui->CSpinEdit2->setValue(qBound(1, line, 13));
 }
 
-void TOptionForm::enableOk()
-{
-    m_ui->Button1->setEnabled(true);
-}
+void TOptionForm::enableOk() { m_ui->Button1->setEnabled(true); }
 
 void TOptionForm::startWithoutSubscribers()
 {
@@ -137,10 +128,7 @@ void TOptionForm::showEvent(QShowEvent *event)
     FormActivate();
 }
 
-void TOptionForm::FormActivate()
-{
-    m_ui->Button1->setEnabled(false);
-}
+void TOptionForm::FormActivate() { m_ui->Button1->setEnabled(false); }
 
 void TOptionForm::CheckBox3Click()
 {
@@ -187,10 +175,7 @@ void TOptionForm::Button1Click()
     accept();
 }
 
-void TOptionForm::Button2Click()
-{
-    close();
-}
+void TOptionForm::Button2Click() { close(); }
 
 void TOptionForm::N1Click()
 {

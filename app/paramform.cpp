@@ -15,10 +15,7 @@
 TParamForm *ParamForm = nullptr;
 
 namespace {
-QString shown(const QVariant &v)
-{
-    return v.isNull() ? QString() : Formats::general(v.toDouble());
-}
+QString shown(const QVariant &v) { return v.isNull() ? QString() : Formats::general(v.toDouble()); }
 } // namespace
 
 TParamForm::TParamForm(QWidget *owner) : QDialog(owner), m_ui(new Ui::ParamForm)
@@ -36,10 +33,7 @@ TParamForm::TParamForm(QWidget *owner) : QDialog(owner), m_ui(new Ui::ParamForm)
     connect(m_ui->Button2, &QPushButton::clicked, this, &TParamForm::Button2Click);
 }
 
-TParamForm::~TParamForm()
-{
-    delete m_ui;
-}
+TParamForm::~TParamForm() { delete m_ui; }
 
 void TParamForm::open(QWidget *owner, const QString &name, const QString &adress, const DesignValues &values)
 {
@@ -72,10 +66,7 @@ void TParamForm::showSchedule(int t1, int t2)
     m_ui->MaskEdit2->setText(QString::asprintf("%.2d", t2));
 }
 
-bool TParamForm::editing() const
-{
-    return m_ui->Button1->isEnabled();
-}
+bool TParamForm::editing() const { return m_ui->Button1->isEnabled(); }
 
 void TParamForm::setEditing(bool on)
 {
@@ -94,18 +85,9 @@ void TParamForm::setEditing(bool on)
     m_ui->MaskEdit2->setReadOnly(!on);
 }
 
-void TParamForm::Button3Click()
-{
-    setEditing(true);
-}
-void TParamForm::Button4Click()
-{
-    setEditing(false);
-}
-void TParamForm::Button2Click()
-{
-    close();
-}
+void TParamForm::Button3Click() { setEditing(true); }
+void TParamForm::Button4Click() { setEditing(false); }
+void TParamForm::Button2Click() { close(); }
 
 void TParamForm::Button1Click()
 {

@@ -30,10 +30,7 @@ TReadForm::TReadForm(QWidget *owner) : QDialog(owner), m_ui(new Ui::ReadForm)
     connect(Button1, &QPushButton::clicked, this, &TReadForm::Button1Click);
 }
 
-TReadForm::~TReadForm()
-{
-    delete m_ui;
-}
+TReadForm::~TReadForm() { delete m_ui; }
 
 void TReadForm::fillDrives()
 {
@@ -65,10 +62,7 @@ void TReadForm::FormActivate()
         setDirectory(DataFolder::path());
 }
 
-void TReadForm::DriveComboBox1Change()
-{
-    setDirectory(DriveComboBox1->currentText());
-}
+void TReadForm::DriveComboBox1Change() { setDirectory(DriveComboBox1->currentText()); }
 
 void TReadForm::openFolderItem(QListWidgetItem *item)
 {

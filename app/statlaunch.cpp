@@ -62,9 +62,9 @@ std::optional<StatIdentity> StatLaunch::run(int nomer, bool noEcho)
         case 0x08:
             id.variant = codec::bcdValue(c1c2);
             if (id.variant < 1 || id.variant > 4) {
-                Messages::inform(QStringLiteral("Вариант тепла : ")
-                                 + (id.variant == -1 ? c1c2 : QString::number(id.variant))
-                                 + QStringLiteral(" \n Вариант расчёта тепла : от 1  до 3 "));
+                Messages::inform(QStringLiteral("Вариант тепла : ") +
+                                 (id.variant == -1 ? c1c2 : QString::number(id.variant)) +
+                                 QStringLiteral(" \n Вариант расчёта тепла : от 1  до 3 "));
                 return std::nullopt;
             }
             break;

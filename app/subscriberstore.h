@@ -28,10 +28,7 @@ struct SubscriberRecord {
 // The controller switches one of its 13 lines to the port.
 constexpr int kControllerLines = 13;
 inline bool isControllerLine(int line) { return line >= 1 && line <= kControllerLines; }
-inline QString controllerLineRequest()
-{
-    return QStringLiteral("Укажите номер линии контроллера связи (от 1 до 13)");
-}
+inline QString controllerLineRequest() { return QStringLiteral("Укажите номер линии контроллера связи (от 1 до 13)"); }
 
 class SubscriberStore {
 public:

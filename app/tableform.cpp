@@ -38,10 +38,7 @@ TTableForm::TTableForm(QWidget *owner)
     reload();
 }
 
-TTableForm::~TTableForm()
-{
-    delete m_ui;
-}
+TTableForm::~TTableForm() { delete m_ui; }
 
 void TTableForm::reload()
 {
@@ -95,10 +92,7 @@ void TTableForm::SpeedButton2Click()
     reload();
 }
 
-void TTableForm::SpeedButton3Click()
-{
-    close();
-}
+void TTableForm::SpeedButton3Click() { close(); }
 
 void TTableForm::SpeedButton4Click()
 {

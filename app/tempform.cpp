@@ -30,10 +30,7 @@ TTempForm::TTempForm(QWidget *owner)
     connect(m_ui->Button2, &QPushButton::clicked, this, &TTempForm::Button2Click);
 }
 
-TTempForm::~TTempForm()
-{
-    delete m_ui;
-}
+TTempForm::~TTempForm() { delete m_ui; }
 
 void TTempForm::reload()
 {
@@ -48,18 +45,9 @@ void TTempForm::flipEditing()
         w->setEnabled(!w->isEnabled());
 }
 
-void TTempForm::Button3Click()
-{
-    flipEditing();
-}
-void TTempForm::Button4Click()
-{
-    flipEditing();
-}
-void TTempForm::Button2Click()
-{
-    close();
-}
+void TTempForm::Button3Click() { flipEditing(); }
+void TTempForm::Button4Click() { flipEditing(); }
+void TTempForm::Button2Click() { close(); }
 
 void TTempForm::Button1Click()
 {

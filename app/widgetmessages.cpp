@@ -26,10 +26,7 @@ QWidget *WidgetMessageSink::owner()
 
 QString WidgetMessageSink::title() { return QStringLiteral("Программа обмена с RK-52 (версия 5.5)"); }
 
-void WidgetMessageSink::inform(const QString &text)
-{
-    QMessageBox::information(owner(), caption(), text);
-}
+void WidgetMessageSink::inform(const QString &text) { QMessageBox::information(owner(), caption(), text); }
 
 bool WidgetMessageSink::askYesNo(const QString &text)
 {
@@ -41,7 +38,4 @@ bool WidgetMessageSink::confirm(const QString &text)
     return QMessageBox::question(owner(), caption(), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-void WidgetMessageSink::endProgram()
-{
-    QApplication::exit(0);
-}
+void WidgetMessageSink::endProgram() { QApplication::exit(0); }

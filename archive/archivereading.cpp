@@ -82,7 +82,8 @@ ReadOutcome ArchiveReading::read(const ArchiveFormat &format, const QString &typ
             const Fetch f = fetchRecord(format, format.address(d, 0), record);
             if (f == Fetch::Declined)
                 return ReadOutcome::Declined;
-            if (f == Fetch::Good && storeRecord(format, type, d, 0, record, buffer, dateLineWritten) == RecordEnd::Refused)
+            if (f == Fetch::Good &&
+                storeRecord(format, type, d, 0, record, buffer, dateLineWritten) == RecordEnd::Refused)
                 return ReadOutcome::Refused;
             continue;
         }

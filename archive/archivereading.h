@@ -29,10 +29,10 @@ public:
     };
     // Decimals of the columns in the scratch table.
     struct Decimals {
-        int q = 2;  // Q1, Q2, M1, M2
+        int q = 2;                   // Q1, Q2, M1, M2
         std::optional<int> channel2; // Q2, M2 when they differ from channel 1
-        int t = 1;  // T1, T2
-        int p = 2;  // P1, P2
+        int t = 1;                   // T1, T2
+        int p = 2;                   // P1, P2
         int qk = 2;
         int v = 1;
         int dq = 3;

@@ -35,10 +35,10 @@ void AtmpTable::insert(const ArchiveRow &row)
     QStringList marks;
     for (qsizetype i = 0; i < values.size(); ++i)
         marks << QStringLiteral("?");
-    db::Database::exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                           .arg(db::quoted(QLatin1String(kName)), columns.join(QLatin1Char(',')),
-                                marks.join(QLatin1Char(','))),
-                       values);
+    db::Database::exec(
+        QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(db::quoted(QLatin1String(kName)), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+        values);
 }
 
 void AtmpTable::prepare(int version)
@@ -56,14 +56,15 @@ void AtmpTable::drop()
     // Earlier versions kept the scratch table in the database file; one an
     // interrupted poll left there goes as well.
     for (const char *schema : {"temp", "main"})
-        db::Database::exec(QStringLiteral("drop table if exists %1.%2")
-                               .arg(QLatin1String(schema), db::quoted(QLatin1String(kName))));
+        db::Database::exec(
+            QStringLiteral("drop table if exists %1.%2").arg(QLatin1String(schema), db::quoted(QLatin1String(kName))));
 }
 
 QList<QVariantMap> AtmpTable::rows()
 {
     QList<QVariantMap> out;
-    QSqlQuery q = db::Database::exec(QStringLiteral("select * from %1 order by rowid").arg(db::quoted(QLatin1String(kName))));
+    QSqlQuery q =
+        db::Database::exec(QStringLiteral("select * from %1 order by rowid").arg(db::quoted(QLatin1String(kName))));
     while (q.next()) {
         const QSqlRecord rec = q.record();
         QVariantMap row;

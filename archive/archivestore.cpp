@@ -25,7 +25,7 @@ struct SourceRow {
     QDate tdate;
     QVariant thour; // null: the record has no hour
     double q1 = 0, q2 = 0, m1 = 0, m2 = 0, t1 = 0, t2 = 0, p1 = 0, p2 = 0, qk = 0, v = 0;
-    QVariant dq;    // null: negative heat, or a layout without it
+    QVariant dq; // null: negative heat, or a layout without it
     QString err;
 };
 
@@ -36,9 +36,9 @@ QList<SourceRow> scratchRows(const QString &type, bool withQkV)
     // more than the merge itself.
     const QSqlRecord record = q.record();
     const auto column = [&record](const char *name) { return record.indexOf(QLatin1String(name)); };
-    const int tdate = column("tdate"), thour = column("thour"), q1 = column("Q1"), q2 = column("Q2"),
-              m1 = column("M1"), m2 = column("M2"), t1 = column("T1"), t2 = column("T2"), p1 = column("P1"),
-              p2 = column("P2"), err = column("err"), qk = column("Qk"), v = column("V"), dq = column("dQ");
+    const int tdate = column("tdate"), thour = column("thour"), q1 = column("Q1"), q2 = column("Q2"), m1 = column("M1"),
+              m2 = column("M2"), t1 = column("T1"), t2 = column("T2"), p1 = column("P1"), p2 = column("P2"),
+              err = column("err"), qk = column("Qk"), v = column("V"), dq = column("dQ");
     // A missing column reads as null, as it did when read by name.
     const auto value = [&q](int i) { return i < 0 ? QVariant() : q.value(i); };
     QList<SourceRow> out;
@@ -188,6 +188,9 @@ StoreDecimals newRowDecimals(int version, bool hourly)
     return hourly ? p.hourlyInsert : p.dailyInsert;
 }
 
-void StoreArchive(const QString &table, int version, MergeHost &host) { merge(table, profileFor(version, false), host); }
+void StoreArchive(const QString &table, int version, MergeHost &host)
+{
+    merge(table, profileFor(version, false), host);
+}
 
 void StoreArchiveV3(const QString &table, MergeHost &host) { merge(table, profileFor(30, true), host); }

@@ -36,9 +36,9 @@ public:
 // Decimals the stored reals keep, per statement. Each real is held as a
 // 32-bit float on its way into the table.
 struct StoreDecimals {
-    int q;  // Q1, Q2, M1, M2
-    int t;  // T1, T2
-    int p;  // P1, P2
+    int q; // Q1, Q2, M1, M2
+    int t; // T1, T2
+    int p; // P1, P2
     int qk, v;
     int dq;
 };

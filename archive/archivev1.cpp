@@ -22,8 +22,8 @@ namespace {
 std::optional<ArchiveRow> decodeValues(QStringView record, double factor1, double factor2)
 {
     ArchiveRow row;
-    for (auto [field, byteIndex, factor] : {std::tuple{&row.Q1, 1, factor1}, {&row.Q2, 3, factor2},
-                                            {&row.M1, 5, factor1}, {&row.M2, 7, factor2}}) {
+    for (auto [field, byteIndex, factor] :
+         {std::tuple{&row.Q1, 1, factor1}, {&row.Q2, 3, factor2}, {&row.M1, 5, factor1}, {&row.M2, 7, factor2}}) {
         const auto w = codec::word16(record, byteIndex);
         if (!w)
             return std::nullopt;
@@ -40,9 +40,11 @@ int DailyFormatV1::address(const QDate &date, int) const { return dailyAddressV1
 ArchiveFormat::RecordTest DailyFormatV1::testRecord(QStringView record, const QDate &date, int) const
 {
     if (erasedMark(record))
-        return {RecordTest::Skip, QStringLiteral(" В RK-52M нет информации за число ") + dailyDate(date) + QLatin1Char('.')};
+        return {RecordTest::Skip,
+                QStringLiteral(" В RK-52M нет информации за число ") + dailyDate(date) + QLatin1Char('.')};
     if (codec::bcdValue(record.left(2)) != date.year() % 100)
-        return {RecordTest::Skip, QStringLiteral(" В RK-52 нет информации за число ") + dailyDate(date) + QLatin1Char('.')};
+        return {RecordTest::Skip,
+                QStringLiteral(" В RK-52 нет информации за число ") + dailyDate(date) + QLatin1Char('.')};
     return {};
 }
 

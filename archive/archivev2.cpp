@@ -22,12 +22,14 @@ int DailyFormatV2::address(const QDate &date, int) const { return dailyAddressV3
 ArchiveFormat::RecordTest DailyFormatV2::testRecord(QStringView record, const QDate &date, int) const
 {
     if (erasedMark(record))
-        return {RecordTest::Skip, QStringLiteral(" В RK-52M нет информации за число ") + dailyDate(date) + QLatin1Char('.')};
+        return {RecordTest::Skip,
+                QStringLiteral(" В RK-52M нет информации за число ") + dailyDate(date) + QLatin1Char('.')};
     const int year = codec::bcdValue(record.left(2));
     if (year < 0)
         return {RecordTest::SkipSilently, {}};
     if (year != date.year() % 100)
-        return {RecordTest::Skip, QStringLiteral(" В RK-52 нет информации за число ") + dailyDate(date) + QLatin1Char('.')};
+        return {RecordTest::Skip,
+                QStringLiteral(" В RK-52 нет информации за число ") + dailyDate(date) + QLatin1Char('.')};
     return {};
 }
 

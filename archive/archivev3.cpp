@@ -33,7 +33,8 @@ ArchiveFormat::RecordTest DailyFormatV3::testRecord(QStringView record, const QD
     // another year all read as "nothing for this date".
     const int year = codec::bcdValue(record.left(2));
     if (year < 0 || year != date.year() % 100)
-        return {RecordTest::Skip, QStringLiteral(" В RK-52M нет информации за число ") + dailyDate(date) + QLatin1Char('.')};
+        return {RecordTest::Skip,
+                QStringLiteral(" В RK-52M нет информации за число ") + dailyDate(date) + QLatin1Char('.')};
     return {};
 }
 

@@ -8,7 +8,10 @@
 #include <QSaveFile>
 
 namespace {
-QString flowScaleText(int code) { return QString::number(code & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0')); }
+QString flowScaleText(int code)
+{
+    return QString::number(code & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
 } // namespace
 
 QStringList dataFileHeaderLines(const DataFileHeader &h)

@@ -11,14 +11,14 @@
 
 // The header's values, as the identification read them.
 struct DataFileHeader {
-    QString name, adress;   // the subscriber's row, as stored
-    QString factoryNumber;  // 8 characters
-    QString operatingTime;  // 6 characters
-    QString variant;        // 2 characters
-    int nomer = 0;          // network number, written with at least two digits
-    QString version;        // "3.7"
-    QString tcw, flag;      // or "XX"
-    int du1 = 0, du2 = 0;   // flow scale codes, 0..255
+    QString name, adress;  // the subscriber's row, as stored
+    QString factoryNumber; // 8 characters
+    QString operatingTime; // 6 characters
+    QString variant;       // 2 characters
+    int nomer = 0;         // network number, written with at least two digits
+    QString version;       // "3.7"
+    QString tcw, flag;     // or "XX"
+    int du1 = 0, du2 = 0;  // flow scale codes, 0..255
 };
 
 // The flow scale codes are written as "du1=0x" + two upper-case hex digits.

@@ -28,11 +28,11 @@ public:
 
 // The subscriber's and meter's settings a reading uses.
 struct ReadingContext {
-    int nomer = 0;     // network number in every request
-    bool kc = false;   // replies come without echo
-    int TP = 0;        // imbalance control on when TP > 0 and TV > 0
-    int TV = 0;        // allowed imbalance, per cent
-    int variant = 0;   // heat-calculation variant 1..4
+    int nomer = 0;   // network number in every request
+    bool kc = false; // replies come without echo
+    int TP = 0;      // imbalance control on when TP > 0 and TV > 0
+    int TV = 0;      // allowed imbalance, per cent
+    int variant = 0; // heat-calculation variant 1..4
 };
 
 // How a reading ended.

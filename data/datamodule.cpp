@@ -8,21 +8,18 @@ TDataModule1 *DataModule1 = nullptr;
 
 TDataModule1::TDataModule1() : QueryTable1(new SubscriberCursor) {}
 
-TDataModule1::~TDataModule1()
-{
-    delete QueryTable1;
-}
+TDataModule1::~TDataModule1() { delete QueryTable1; }
 
 TableDef TDataModule1::abonentDef()
 {
     return {
-        {"name", ColumnType::Text, 40},      {"adress", ColumnType::Text, 40}, {"nabor", ColumnType::Logical},
-        {"kc", ColumnType::Logical},         {"zavnom", ColumnType::Text, 10}, {"modem", ColumnType::Logical},
-        {"lic", ColumnType::Text, 10},       {"telephone", ColumnType::Text, 20},
-        {"nomer", ColumnType::Int16},        {"nomerks", ColumnType::Int16},   {"port", ColumnType::Text, 5},
-        {"TR", ColumnType::Text, 20},        {"INAB", ColumnType::Float},      {"TP", ColumnType::Float},
-        {"TV", ColumnType::Float},           {"D", ColumnType::Float},         {"DR", ColumnType::Float},
-        {"KQ", ColumnType::Logical},         {"KQ2", ColumnType::Logical},
+        {"name", ColumnType::Text, 40}, {"adress", ColumnType::Text, 40},    {"nabor", ColumnType::Logical},
+        {"kc", ColumnType::Logical},    {"zavnom", ColumnType::Text, 10},    {"modem", ColumnType::Logical},
+        {"lic", ColumnType::Text, 10},  {"telephone", ColumnType::Text, 20}, {"nomer", ColumnType::Int16},
+        {"nomerks", ColumnType::Int16}, {"port", ColumnType::Text, 5},       {"TR", ColumnType::Text, 20},
+        {"INAB", ColumnType::Float},    {"TP", ColumnType::Float},           {"TV", ColumnType::Float},
+        {"D", ColumnType::Float},       {"DR", ColumnType::Float},           {"KQ", ColumnType::Logical},
+        {"KQ2", ColumnType::Logical},
     };
 }
 
@@ -70,18 +67,14 @@ TableDef TDataModule1::integralDef()
     };
 }
 
-TableDef TDataModule1::tempDef()
-{
-    return {{"tdate", ColumnType::Date}, {"Temp", ColumnType::Float}};
-}
+TableDef TDataModule1::tempDef() { return {{"tdate", ColumnType::Date}, {"Temp", ColumnType::Float}}; }
 
 TableDef TDataModule1::kerboDef()
 {
     return {
-        {"tdate", ColumnType::Date}, {"Tp1", ColumnType::Float}, {"Tp2", ColumnType::Float},
-        {"D", ColumnType::Float},    {"Tf1", ColumnType::Float}, {"Tf2", ColumnType::Float},
-        {"Qr", ColumnType::Float},   {"Qf", ColumnType::Float},  {"EcQ", ColumnType::Float},
-        {"Tn", ColumnType::Float},
+        {"tdate", ColumnType::Date}, {"Tp1", ColumnType::Float}, {"Tp2", ColumnType::Float}, {"D", ColumnType::Float},
+        {"Tf1", ColumnType::Float},  {"Tf2", ColumnType::Float}, {"Qr", ColumnType::Float},  {"Qf", ColumnType::Float},
+        {"EcQ", ColumnType::Float},  {"Tn", ColumnType::Float},
     };
 }
 
@@ -89,8 +82,10 @@ TableDef TDataModule1::designDef()
 {
     // One row per subscriber, keyed like every abonent statement by name and
     // address: the design room (TP) and outdoor (TV) air temperatures.
-    return {{"name", ColumnType::Text, 40}, {"adress", ColumnType::Text, 40},
-            {"TP", ColumnType::Float},      {"TV", ColumnType::Float}};
+    return {{"name", ColumnType::Text, 40},
+            {"adress", ColumnType::Text, 40},
+            {"TP", ColumnType::Float},
+            {"TV", ColumnType::Float}};
 }
 
 bool TDataModule1::ensureAbonent() { return db::Database::createIfMissing(kAbonent, abonentDef()); }
@@ -145,7 +140,4 @@ void TDataModule1::indexArchives()
     }
 }
 
-void TDataModule1::dropArchive(const QString &zavnom)
-{
-    db::Database::dropTable(db::archiveTableName(zavnom));
-}
+void TDataModule1::dropArchive(const QString &zavnom) { db::Database::dropTable(db::archiveTableName(zavnom)); }

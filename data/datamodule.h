@@ -14,13 +14,13 @@ public:
     ~TDataModule1();
 
     // Table layouts, columns in their order.
-    static db::TableDef abonentDef();   // ExistAbonent: 19 columns
-    static db::TableDef shetchikDef();  // ExistSchetchik: 9 columns
+    static db::TableDef abonentDef();    // ExistAbonent: 19 columns
+    static db::TableDef shetchikDef();   // ExistSchetchik: 9 columns
     static db::TableDef archiveOldDef(); // CreateTableOld: generations 1 and 2
     static db::TableDef archiveNewDef(); // CreateTableNew: generation 3
-    static db::TableDef integralDef();  // SZTable: "S"+serial
-    static db::TableDef tempDef();      // TableTemp: dbTemp
-    static db::TableDef kerboDef();     // KerboTemp: kerbo
+    static db::TableDef integralDef();   // SZTable: "S"+serial
+    static db::TableDef tempDef();       // TableTemp: dbTemp
+    static db::TableDef kerboDef();      // KerboTemp: kerbo
     // Where the design temperatures of the analysis are kept apart from the
     // settings window's imbalance switch (both once shared TP and TV).
     static db::TableDef designDef();

@@ -14,10 +14,7 @@ void SubscriberCursor::open(const QString &table)
     setPos(m_rows.isEmpty() ? -1 : qBound(0, m_pos, int(m_rows.size()) - 1));
 }
 
-void SubscriberCursor::close()
-{
-    m_open = false;
-}
+void SubscriberCursor::close() { m_open = false; }
 
 void SubscriberCursor::refresh()
 {

@@ -50,7 +50,7 @@ struct DataFileHeader {
     QString versionText; // such as 2.1
     float version = 0;   // decides the record layout
     FlowScaleCodes flowScaleCodes;
-    QString tcw;         // "XX" for variants 2 and 3
+    QString tcw; // "XX" for variants 2 and 3
     QString flag;
     Section firstSection = Section::Daily;
 };

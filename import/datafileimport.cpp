@@ -22,14 +22,8 @@ bool isDailyDateLine(const QString &line)
 {
     return line.size() == 10 && line.at(2) == QLatin1Char('.') && line.at(5) == QLatin1Char('.');
 }
-bool isHourlyDateLine(const QString &line)
-{
-    return line.size() == 10 && line.contains(QLatin1Char('.'));
-}
-bool isHourLine(const QString &line)
-{
-    return line.size() == 6 && line.contains(QStringLiteral("час"));
-}
+bool isHourlyDateLine(const QString &line) { return line.size() == 10 && line.contains(QLatin1Char('.')); }
+bool isHourLine(const QString &line) { return line.size() == 6 && line.contains(QStringLiteral("час")); }
 
 // A row as the archive storage writes a polled row of the same record, so
 // that an archive reads alike whichever way its rows came.
@@ -195,10 +189,7 @@ QString closingMessage(const ImportOutcome &outcome)
 
 namespace {
 
-ImportOutcome refused(const QString &message)
-{
-    return {ImportStatus::Refused, message, 0};
-}
+ImportOutcome refused(const QString &message) { return {ImportStatus::Refused, message, 0}; }
 
 // The file's meter must not be recorded for another subscriber.
 std::optional<QString> ownershipConflict(const DataFileHeader &h)
@@ -230,8 +221,9 @@ void recordMeter(const DataFileHeader &h)
     }
     const auto found = db::Database::scalar(QStringLiteral("select count(*) from shetchik where zavnom=?"), {h.zavnom});
     if (found && found->toInt() > 0) {
-        db::Database::exec(QStringLiteral("update shetchik set %1=? where zavnom=?").arg(columns.join(QStringLiteral("=?, "))),
-                           values << h.zavnom);
+        db::Database::exec(
+            QStringLiteral("update shetchik set %1=? where zavnom=?").arg(columns.join(QStringLiteral("=?, "))),
+            values << h.zavnom);
     } else {
         columns.prepend(QStringLiteral("zavnom"));
         values.prepend(h.zavnom);

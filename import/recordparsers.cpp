@@ -22,10 +22,7 @@ RecordResult rejected(const QString &why, int lineOffset = 0)
 {
     return {RecordResult::Kind::Rejected, {}, why, lineOffset};
 }
-RecordResult skipped()
-{
-    return {RecordResult::Kind::Skipped, {}, {}};
-}
+RecordResult skipped() { return {RecordResult::Kind::Skipped, {}, {}}; }
 
 // Record lines hold 32 characters each.
 constexpr int kLineChars = 32;
@@ -142,26 +139,14 @@ GroupKey readGroupKey(const QString &dateText, bool hourly, const QString &hourT
     return key;
 }
 
-bool inRange(float value)
-{
-    return value >= 0.0f && double(value) < 4294967296.0;
-}
+bool inRange(float value) { return value >= 0.0f && double(value) < 4294967296.0; }
 
-double stored(double value, int decimals)
-{
-    return Formats::fixedValue(value, decimals);
-}
+double stored(double value, int decimals) { return Formats::fixedValue(value, decimals); }
 
 // Up to 15 significant digits, trailing zeros dropped.
-double storedGeneral(double value)
-{
-    return QString::number(value, 'g', 15).toDouble();
-}
+double storedGeneral(double value) { return QString::number(value, 'g', 15).toDouble(); }
 
-QString errorBits(std::uint64_t byte)
-{
-    return codec::ByteToBitText(unsigned(byte & 0xFFu));
-}
+QString errorBits(std::uint64_t byte) { return codec::ByteToBitText(unsigned(byte & 0xFFu)); }
 
 // The row with the columns every layout fills alike; heat and mass are
 // the layout's own, rounded to the decimals of their channel.

@@ -20,7 +20,8 @@ bool exchange(MeterExchange &link, ExchangeHost &host, const IntegralRequest &r,
     }
 }
 
-bool readRegisters(MeterExchange &link, ExchangeHost &host, const IntegralRequest &r, std::span<const Register> registers,
+bool readRegisters(MeterExchange &link, ExchangeHost &host, const IntegralRequest &r,
+                   std::span<const Register> registers,
                    const std::function<void(int address, const QString &payload)> &decode)
 {
     for (const Register &reg : registers) {

@@ -29,7 +29,8 @@ inline constexpr int kRefusedAttempts = 7;
 // that is upper-case hex after its echo to `decode` (a step of the gauge
 // each); a reply that is not is passed over (after its repeats). False
 // when the operator gave up on a register.
-bool readRegisters(MeterExchange &link, ExchangeHost &host, const IntegralRequest &r, std::span<const Register> registers,
+bool readRegisters(MeterExchange &link, ExchangeHost &host, const IntegralRequest &r,
+                   std::span<const Register> registers,
                    const std::function<void(int address, const QString &payload)> &decode);
 
 // Exchanges one request, asking the operator after the 7th failure and

@@ -91,7 +91,8 @@ std::optional<integral::Row> ReadIntegralValuesV2(MeterExchange &link, ExchangeH
     const bool anyRead = q1 || m1 || q2 || m2;
     const bool anyNegative = (q1 && *q1 < 0) || (m1 && *m1 < 0) || (q2 && *q2 < 0) || (m2 && *m2 < 0);
     if (!anyRead || anyNegative) {
-        Messages::inform(QStringLiteral("Интегральные параметры не записались, параметры теплопотребления отрицательные !!!"));
+        Messages::inform(
+            QStringLiteral("Интегральные параметры не записались, параметры теплопотребления отрицательные !!!"));
         return std::nullopt;
     }
 

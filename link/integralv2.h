@@ -22,4 +22,4 @@
 // The values of the meter's date; nothing when they were not read or are
 // not fit to be stored (the message is shown here).
 std::optional<integral::Row> ReadIntegralValuesV2(MeterExchange &link, ExchangeHost &host,
-                                                   const IntegralRequest &request);
+                                                  const IntegralRequest &request);

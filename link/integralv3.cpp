@@ -70,7 +70,8 @@ std::optional<integral::Row> ReadIntegralValuesV3(MeterExchange &link, ExchangeH
 {
     Values v;
     // The millions of the masses come last; meters before 3.7 have none.
-    const std::span<const Register> registers(kRegisters, r.version >= 37 ? std::size(kRegisters) : std::size(kRegisters) - 2);
+    const std::span<const Register> registers(kRegisters,
+                                              r.version >= 37 ? std::size(kRegisters) : std::size(kRegisters) - 2);
     if (!integral::readRegisters(link, host, r, registers,
                                  [&v](int address, const QString &payload) { decode(address, payload, v); }))
         return std::nullopt;

@@ -47,4 +47,4 @@ struct Row {
 // The values of the meter's date; nothing when they were not read or are
 // not fit to be stored (the message is shown here).
 std::optional<integral::Row> ReadIntegralValuesV3(MeterExchange &link, ExchangeHost &host,
-                                                   const IntegralRequest &request);
+                                                  const IntegralRequest &request);

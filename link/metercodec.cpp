@@ -72,8 +72,7 @@ QStringView bytesAt(QStringView payload, int byteIndex, int count)
 }
 
 // The N bytes from `byteIndex` on, in payload order.
-template <std::size_t N>
-std::optional<std::array<unsigned, N>> bytesFrom(QStringView payload, int byteIndex)
+template <std::size_t N> std::optional<std::array<unsigned, N>> bytesFrom(QStringView payload, int byteIndex)
 {
     std::array<unsigned, N> b{};
     for (std::size_t i = 0; i < N; ++i) {

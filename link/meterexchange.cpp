@@ -26,10 +26,7 @@ QString MeterRequest(int nomer, int address, QChar letter)
         .arg(letter);
 }
 
-QString ChannelSelectCommand(int line)
-{
-    return QStringLiteral("#%1A").arg(QString::number(line - 1, 16).toUpper());
-}
+QString ChannelSelectCommand(int line) { return QStringLiteral("#%1A").arg(QString::number(line - 1, 16).toUpper()); }
 
 int ExpectedReplyLength(const QString &request, bool noEcho)
 {

@@ -9,8 +9,7 @@ bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'
 
 // Calls `line` with each complete line (trimmed, not empty) and the
 // position just after it; stops when it returns true.
-template <typename F>
-void forEachCompleteLine(const QString &text, F line)
+template <typename F> void forEachCompleteLine(const QString &text, F line)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -138,7 +137,8 @@ bool HasErrorLine(const QString &text)
 {
     bool found = false;
     forEachCompleteLine(text, [&](const QString &line, qsizetype) {
-        return found = isOneOf(line, {"ERROR", "4"}) || line.startsWith(QLatin1String("+CME ERROR"), Qt::CaseInsensitive);
+        return found =
+                   isOneOf(line, {"ERROR", "4"}) || line.startsWith(QLatin1String("+CME ERROR"), Qt::CaseInsensitive);
     });
     return found;
 }

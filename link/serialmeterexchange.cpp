@@ -75,7 +75,4 @@ bool SerialMeterExchange::ExchangeWithMeter(const QString &request, QString &rep
     return true;
 }
 
-void SerialMeterExchange::SelectControllerChannel(int line)
-{
-    m_device.write(ChannelSelectCommand(line).toLatin1());
-}
+void SerialMeterExchange::SelectControllerChannel(int line) { m_device.write(ChannelSelectCommand(line).toLatin1()); }

@@ -50,19 +50,17 @@ std::int64_t hexChars(const QString &payload, std::initializer_list<int> positio
     return codec::hexValueOr(chars(payload, positions));
 }
 
-bool channelShown(int channel, int variant)
-{
-    return variant == 1 || variant == (channel == 1 ? 2 : 3);
-}
+bool channelShown(int channel, int variant) { return variant == 1 || variant == (channel == 1 ? 2 : 3); }
 
 QString hiddenNotice(int variant, const QString &what)
 {
-    return QStringLiteral("В варианте расчёта тепла ") + QString::number(variant) + QLatin1Char(' ') + what
-           + QStringLiteral(" не выводится");
+    return QStringLiteral("В варианте расчёта тепла ") + QString::number(variant) + QLatin1Char(' ') + what +
+           QStringLiteral(" не выводится");
 }
 
 // Reads the registers in order; nothing when one of them ended the reader.
-std::optional<QList<QString>> readAll(const Reading &r, std::span<const StatRegister> registers, const QString &question)
+std::optional<QList<QString>> readAll(const Reading &r, std::span<const StatRegister> registers,
+                                      const QString &question)
 {
     QList<QString> payloads;
     for (const StatRegister &reg : registers) {
@@ -107,8 +105,11 @@ std::optional<ChannelLines> readChannel(const Reading &r, int channel)
 {
     const bool first = channel == 1;
     const StatRegister registers[] = {
-        {first ? 0x10 : 0x14, 'K'}, {first ? 0x11 : 0x15, 'K'}, {first ? 0x18 : 0x1A, 'K'},
-        {first ? 0x19 : 0x1B, 'K'}, {0xE0, 'J'},
+        {first ? 0x10 : 0x14, 'K'},
+        {first ? 0x11 : 0x15, 'K'},
+        {first ? 0x18 : 0x1A, 'K'},
+        {first ? 0x19 : 0x1B, 'K'},
+        {0xE0, 'J'},
     };
     r.line.host.setProgress(0);
     r.line.host.setProgressMaximum(5);
@@ -125,9 +126,10 @@ std::optional<ChannelLines> readChannel(const Reading &r, int channel)
         const int at = first ? 0 : 8;
         const double m = meterFloatText((*p)[4], at) + double(hexChars((*p)[2], {3, 4, 1, 2, 5, 6})) * 0.000001;
         const double q = meterFloatText((*p)[4], at + 4) + double(hexChars((*p)[3], {3, 4, 1, 2, 5, 6})) * 0.000001;
-        lines.mass = QStringLiteral("M") + n + QLatin1Char('=') + kBlanks37 + Formats::fixed(m, 3) + QStringLiteral(" тонн");
-        lines.heat = QStringLiteral("Q") + n + QLatin1Char('=') + kBlanks37 + Formats::fixed(q, 3) + QStringLiteral("  ")
-                     + r.heatUnit;
+        lines.mass =
+            QStringLiteral("M") + n + QLatin1Char('=') + kBlanks37 + Formats::fixed(m, 3) + QStringLiteral(" тонн");
+        lines.heat = QStringLiteral("Q") + n + QLatin1Char('=') + kBlanks37 + Formats::fixed(q, 3) +
+                     QStringLiteral("  ") + r.heatUnit;
     } else if (totals) {
         lines.mass = hiddenNotice(r.variant, QStringLiteral("M") + n);
         lines.heat = hiddenNotice(r.variant, QStringLiteral("Q") + n);
@@ -138,8 +140,8 @@ std::optional<ChannelLines> readChannel(const Reading &r, int channel)
         if (pressure == QStringLiteral("FFFF") || pressure == QStringLiteral("FF"))
             lines.pressure = QStringLiteral("Нет ответа от датчика давления");
         else
-            lines.pressure = QStringLiteral("p") + n + QStringLiteral("(МПа) = ")
-                             + Formats::fixed(double(codec::hexValueOr(pressure)) * 0.01, 2);
+            lines.pressure = QStringLiteral("p") + n + QStringLiteral("(МПа) = ") +
+                             Formats::fixed(double(codec::hexValueOr(pressure)) * 0.01, 2);
     } else {
         lines.pressure = hiddenNotice(r.variant, (first ? QStringLiteral("p") : QStringLiteral("P")) + n);
     }
@@ -170,12 +172,12 @@ std::optional<FlowLines> readFlows(const Reading &r, int channel)
     }
     const QString noAnswer = QStringLiteral("   :    Нет ответа от датчика расхода");
     const QString heat = flowText((*p)[1]);
-    lines.heatPower = flowAnswered(heat) ? QStringLiteral("q") + n + QLatin1Char('=') + kBlanks32 + heat
-                                               + QStringLiteral("  ") + r.heatUnit + QStringLiteral("/час")
+    lines.heatPower = flowAnswered(heat) ? QStringLiteral("q") + n + QLatin1Char('=') + kBlanks32 + heat +
+                                               QStringLiteral("  ") + r.heatUnit + QStringLiteral("/час")
                                          : QStringLiteral("q") + n + noAnswer;
     const QString mass = flowText((*p)[0]);
-    lines.massFlow = flowAnswered(mass) ? QStringLiteral("m") + n + QLatin1Char('=') + kBlanks32 + mass
-                                              + (first ? QStringLiteral("     тонн/час") : QStringLiteral("  тонн/час"))
+    lines.massFlow = flowAnswered(mass) ? QStringLiteral("m") + n + QLatin1Char('=') + kBlanks32 + mass +
+                                              (first ? QStringLiteral("     тонн/час") : QStringLiteral("  тонн/час"))
                                         : QStringLiteral("m") + n + noAnswer;
     return lines;
 }
@@ -226,11 +228,13 @@ std::optional<PipeLines> readPipe(const Reading &r, int channel, int deviceVersi
         if (deviceVersion >= 37)
             mass = massWithMillions(float(mass), codec::word16((*p)[5], 0).value_or(0));
         const double heat = meterFloatText((*p)[massAt + 1], 0);
-        lines.mass = QStringLiteral("M") + n + QLatin1Char('=') + kBlanks37 + Formats::fixed(mass, 3) + QStringLiteral(" тонн");
-        lines.heat = QStringLiteral("Q") + n + QLatin1Char('=') + kBlanks37 + Formats::fixed(heat, 3)
-                     + (first ? QStringLiteral("  ") : QStringLiteral(" ")) + r.heatUnit;
+        lines.mass =
+            QStringLiteral("M") + n + QLatin1Char('=') + kBlanks37 + Formats::fixed(mass, 3) + QStringLiteral(" тонн");
+        lines.heat = QStringLiteral("Q") + n + QLatin1Char('=') + kBlanks37 + Formats::fixed(heat, 3) +
+                     (first ? QStringLiteral("  ") : QStringLiteral(" ")) + r.heatUnit;
     } else {
-        const QString tail = QStringLiteral(" в варианте тепла ") + QString::number(r.variant) + QStringLiteral(" не выводится");
+        const QString tail =
+            QStringLiteral(" в варианте тепла ") + QString::number(r.variant) + QStringLiteral(" не выводится");
         lines.mass = QStringLiteral("M") + n + tail;
         lines.heat = QStringLiteral("Q") + n + tail;
     }
@@ -260,8 +264,8 @@ std::optional<ColdWaterLines> readColdWater(const Reading &r)
             // The meter has no fine part to give; the page goes on without
             // the volume instead of ending the program.
             if (count == -1)
-                Messages::inform(QStringLiteral("Ошибка при преобразование числа(q1)\nстрока: ")
-                                 + chars(*payload, {3, 4, 1, 2, 7, 8, 5, 6}) + QLatin1Char(' '));
+                Messages::inform(QStringLiteral("Ошибка при преобразование числа(q1)\nстрока: ") +
+                                 chars(*payload, {3, 4, 1, 2, 7, 8, 5, 6}) + QLatin1Char(' '));
         }
     }
 
@@ -271,18 +275,18 @@ std::optional<ColdWaterLines> readColdWater(const Reading &r)
         const double fine = double(fineCount) * (hundredths ? 0.01 : 0.1);
         // The register holds tenths of a cubic metre: whole ones, cut toward zero.
         const long long whole = static_cast<long long>(std::trunc(meterFloatText(p[1], 0))) / 10;
-        lines.volume = QStringLiteral("V3=") + QString(38, QLatin1Char(' ')) + Formats::fixed(double(whole) + fine, 3)
-                       + QStringLiteral(" m3");
-        lines.finePart = QStringLiteral("v3 =") + QString(23, QLatin1Char(' ')) + Formats::fixed(fine, hundredths ? 2 : 1)
-                         + QStringLiteral(" m3");
+        lines.volume = QStringLiteral("V3=") + QString(38, QLatin1Char(' ')) + Formats::fixed(double(whole) + fine, 3) +
+                       QStringLiteral(" m3");
+        lines.finePart = QStringLiteral("v3 =") + QString(23, QLatin1Char(' ')) +
+                         Formats::fixed(fine, hundredths ? 2 : 1) + QStringLiteral(" m3");
     }
     if (r.variant == 1)
-        lines.temperature = QStringLiteral("Температура холодной воды =") + QString(20, QLatin1Char(' '))
-                            + QStringLiteral("%1").arg(codec::byteAt(p[2], 0).value_or(0), 2, 10, QLatin1Char('0'))
-                            + QStringLiteral(" град.");
+        lines.temperature = QStringLiteral("Температура холодной воды =") + QString(20, QLatin1Char(' ')) +
+                            QStringLiteral("%1").arg(codec::byteAt(p[2], 0).value_or(0), 2, 10, QLatin1Char('0')) +
+                            QStringLiteral(" град.");
     else
-        lines.temperature = QStringLiteral("В варианте тепла ") + QString::number(r.variant)
-                            + QStringLiteral(" температура холодной воды не выводится ");
+        lines.temperature = QStringLiteral("В варианте тепла ") + QString::number(r.variant) +
+                            QStringLiteral(" температура холодной воды не выводится ");
     return lines;
 }
 

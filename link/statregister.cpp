@@ -7,8 +7,8 @@
 
 QString StatRetryQuestion(int nomer, bool leadingBlanks)
 {
-    return (leadingBlanks ? QStringLiteral("  ") : QString()) + QStringLiteral("Ошибка в обмене с РК52 с номером ")
-           + QString::number(nomer) + QStringLiteral(" !\r\r    Повторить ? ");
+    return (leadingBlanks ? QStringLiteral("  ") : QString()) + QStringLiteral("Ошибка в обмене с РК52 с номером ") +
+           QString::number(nomer) + QStringLiteral(" !\r\r    Повторить ? ");
 }
 
 std::optional<QString> ReadStatRegister(const StatLine &line, StatRegister reg, const QString &question)

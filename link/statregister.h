@@ -34,8 +34,8 @@ public:
 struct StatLine {
     MeterExchange &exchange;
     StatHost &host;
-    int nomer = 0;        // network number in every request and question
-    bool noEcho = false;  // a controller on the line: replies without echo
+    int nomer = 0;       // network number in every request and question
+    bool noEcho = false; // a controller on the line: replies without echo
 };
 
 struct StatRegister {

@@ -81,50 +81,48 @@ constexpr double kWidthPerCharacter = 223.9; // 1/100 mm per character, measured
 
 constexpr int kStartSeconds = 60; // a first start builds a fresh profile
 
-OUString ou(const QString &s) {
-    return OUString(reinterpret_cast<const sal_Unicode *>(s.utf16()), s.size());
-}
-QString qs(const OUString &s) {
-    return QString(reinterpret_cast<const QChar *>(s.getStr()), s.getLength());
-}
+OUString ou(const QString &s) { return OUString(reinterpret_cast<const sal_Unicode *>(s.utf16()), s.size()); }
+QString qs(const OUString &s) { return QString(reinterpret_cast<const QChar *>(s.getStr()), s.getLength()); }
 
-OUString fileUrl(const QString &file) {
+OUString fileUrl(const QString &file)
+{
     return ou(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded));
 }
 
-QString localPath(const OUString &url) {
+QString localPath(const OUString &url)
+{
     const QUrl u(qs(url));
     return u.isLocalFile() ? u.toLocalFile() : qs(url);
 }
 
-css::beans::PropertyValue property(const char *name, const Any &value) {
+css::beans::PropertyValue property(const char *name, const Any &value)
+{
     css::beans::PropertyValue p;
     p.Name = OUString::createFromAscii(name);
     p.Value = value;
     return p;
 }
 
-Sequence<css::beans::PropertyValue> properties(std::initializer_list<css::beans::PropertyValue> list) {
+Sequence<css::beans::PropertyValue> properties(std::initializer_list<css::beans::PropertyValue> list)
+{
     return Sequence<css::beans::PropertyValue>(list.begin(), sal_Int32(list.size()));
 }
 
-QString columnLetters(sal_Int32 column) {
+QString columnLetters(sal_Int32 column)
+{
     QString letters;
     for (sal_Int32 c = column + 1; c > 0; c = (c - 1) / 26)
         letters.prepend(QChar(u'A' + (c - 1) % 26));
     return letters;
 }
 
-QString address(sal_Int32 column, sal_Int32 row) {
-    return columnLetters(column) + QString::number(row + 1);
-}
+QString address(sal_Int32 column, sal_Int32 row) { return columnLetters(column) + QString::number(row + 1); }
 
 // Days since the spreadsheet's null date, as date cells hold them.
-double dateSerial(const QDate &date) {
-    return QDate(1899, 12, 30).daysTo(date);
-}
+double dateSerial(const QDate &date) { return QDate(1899, 12, 30).daysTo(date); }
 
-bool allDigits(const QString &text) {
+bool allDigits(const QString &text)
+{
     if (text.isEmpty())
         return false;
     for (QChar c : text)
@@ -135,7 +133,8 @@ bool allDigits(const QString &text) {
 
 // A value as a cell takes it; a text of digits is read as a number, as a
 // spreadsheet reads typed input.
-Any cellAny(const QVariant &v, bool &isDate) {
+Any cellAny(const QVariant &v, bool &isDate)
+{
     isDate = false;
     if (!v.isValid() || v.isNull())
         return Any(OUString());
@@ -157,7 +156,8 @@ Any cellAny(const QVariant &v, bool &isDate) {
     }
 }
 
-QVariant plainValue(const Any &any) {
+QVariant plainValue(const Any &any)
+{
     switch (any.getValueTypeClass()) {
     case css::uno::TypeClass_BOOLEAN:
         return *static_cast<const sal_Bool *>(any.getValue()) != 0;
@@ -188,7 +188,8 @@ QVariant plainValue(const Any &any) {
 // The local side of UNO, bootstrapped once from the office's own
 // fundamentalrc (without it the first call across the bridge fails).
 // Deliberately never destroyed: it must outlive every reference at exit.
-Reference<css::uno::XComponentContext> &localContext() {
+Reference<css::uno::XComponentContext> &localContext()
+{
     static auto *context = [] {
         setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" KERBO_OFFICE_PROGRAM_DIR "/fundamentalrc", 1);
         return new Reference<css::uno::XComponentContext>(cppu::defaultBootstrap_InitialComponentContext());
@@ -201,12 +202,14 @@ struct Connection {
     std::string pipe;
     Reference<css::uno::XComponentContext> context;
 };
-Connection &connection() {
+Connection &connection()
+{
     static auto *c = new Connection;
     return *c;
 }
 
-Reference<css::uno::XComponentContext> connect(const std::string &pipe) {
+Reference<css::uno::XComponentContext> connect(const std::string &pipe)
+{
     Connection &c = connection();
     if (c.context.is() && c.pipe == pipe) {
         try {
@@ -226,16 +229,17 @@ Reference<css::uno::XComponentContext> connect(const std::string &pipe) {
 }
 
 // Runs one office call; the office's own exceptions become AutomationError.
-template <class F> auto guarded(F f) -> decltype(f()) {
+template <class F> auto guarded(F f) -> decltype(f())
+{
     try {
         return f();
     } catch (const css::uno::Exception &e) {
-        throw AutomationError(qs(e.Message).isEmpty() ? QStringLiteral("office call refused")
-                                                      : qs(e.Message));
+        throw AutomationError(qs(e.Message).isEmpty() ? QStringLiteral("office call refused") : qs(e.Message));
     }
 }
 
-void closeDocument(const Reference<css::sheet::XSpreadsheetDocument> &document) {
+void closeDocument(const Reference<css::sheet::XSpreadsheetDocument> &document)
+{
     try {
         Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
         if (closeable.is())
@@ -260,30 +264,34 @@ struct exceles::Impl {
     bool loadedHere = false; // this wrapper opened or created the workbook
     bool ours = false;       // the office is one this program started (hidden)
 
-    Reference<css::table::XCellRange> range(const QString &name) const {
+    Reference<css::table::XCellRange> range(const QString &name) const
+    {
         if (!worksheet.is())
             throw AutomationError(QStringLiteral("no worksheet"));
         return worksheet->getCellRangeByName(ou(name));
     }
-    Reference<css::beans::XPropertySet> props(const QString &name) const {
+    Reference<css::beans::XPropertySet> props(const QString &name) const
+    {
         return Reference<css::beans::XPropertySet>(range(name), UNO_QUERY_THROW);
     }
-    Reference<css::table::XCell> cell(const QString &name) const {
-        return range(name)->getCellByPosition(0, 0);
-    }
-    Reference<css::container::XIndexAccess> sheets() const {
+    Reference<css::table::XCell> cell(const QString &name) const { return range(name)->getCellByPosition(0, 0); }
+    Reference<css::container::XIndexAccess> sheets() const
+    {
         if (!workbook.is())
             throw AutomationError(QStringLiteral("no workbook"));
         return Reference<css::container::XIndexAccess>(workbook->getSheets(), UNO_QUERY_THROW);
     }
-    Reference<css::sheet::XSpreadsheet> sheet(int n) const {
+    Reference<css::sheet::XSpreadsheet> sheet(int n) const
+    {
         return Reference<css::sheet::XSpreadsheet>(sheets()->getByIndex(n - 1), UNO_QUERY_THROW);
     }
-    Reference<css::util::XNumberFormats> numberFormats() const {
+    Reference<css::util::XNumberFormats> numberFormats() const
+    {
         Reference<css::util::XNumberFormatsSupplier> supplier(workbook, UNO_QUERY_THROW);
         return supplier->getNumberFormats();
     }
-    sal_Int32 formatKey(const QString &format) const {
+    sal_Int32 formatKey(const QString &format) const
+    {
         // The office's own locale, as the operator's spreadsheet program reads
         // formats in the system's; one it cannot read is refused.
         const css::lang::Locale locale;
@@ -293,10 +301,12 @@ struct exceles::Impl {
             key = formats->addNew(ou(format), locale);
         return key;
     }
-    void putFormula(const QString &cellName, const char *function, const QString &over) const {
+    void putFormula(const QString &cellName, const char *function, const QString &over) const
+    {
         cell(cellName)->setFormula(ou(QStringLiteral("=%1(%2)").arg(QLatin1String(function), over)));
     }
-    void drawBorders(const QString &name, bool top) const {
+    void drawBorders(const QString &name, bool top) const
+    {
         css::table::BorderLine2 line;
         line.Color = 0;
         line.LineStyle = css::table::BorderLineStyle::SOLID;
@@ -316,12 +326,14 @@ struct exceles::Impl {
         }
         props(name)->setPropertyValue(OUString("TableBorder2"), Any(border));
     }
-    Reference<css::beans::XPropertySet> column(const QString &cellName) const {
+    Reference<css::beans::XPropertySet> column(const QString &cellName) const
+    {
         Reference<css::table::XColumnRowRange> rowColumns(range(cellName), UNO_QUERY_THROW);
         Reference<css::container::XIndexAccess> columns(rowColumns->getColumns(), UNO_QUERY_THROW);
         return Reference<css::beans::XPropertySet>(columns->getByIndex(0), UNO_QUERY_THROW);
     }
-    void renameDefaultSheets() const {
+    void renameDefaultSheets() const
+    {
         // A new workbook names its sheets as the spreadsheet program of the
         // operators does ("Лист1", ...), which the sheet search relies on.
         Reference<css::container::XIndexAccess> all = sheets();
@@ -330,11 +342,11 @@ struct exceles::Impl {
             named->setName(ou(QStringLiteral("Лист%1").arg(i + 1)));
         }
     }
-    void load(const OUString &url) {
+    void load(const OUString &url)
+    {
         Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
         const Sequence<css::beans::PropertyValue> args = properties({property("Hidden", Any(true))});
-        Reference<css::lang::XComponent> component =
-            loader->loadComponentFromURL(url, OUString("_blank"), 0, args);
+        Reference<css::lang::XComponent> component = loader->loadComponentFromURL(url, OUString("_blank"), 0, args);
         Reference<css::sheet::XSpreadsheetDocument> document(component, UNO_QUERY);
         if (!document.is()) {
             if (component.is())
@@ -349,14 +361,16 @@ struct exceles::Impl {
     }
 };
 
-std::function<void(const QString &)> &exceles::workbookViewer() {
+std::function<void(const QString &)> &exceles::workbookViewer()
+{
     static std::function<void(const QString &)> viewer = [](const QString &file) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
     };
     return viewer;
 }
 
-exceles::exceles() : d(std::make_unique<Impl>()) {
+exceles::exceles() : d(std::make_unique<Impl>())
+{
     created = false;
     ready = true;
     try {
@@ -370,8 +384,7 @@ exceles::exceles() : d(std::make_unique<Impl>()) {
             if (StartedOffice::start(OfficeSettings::program().toStdString(), pipe, reason)) {
                 created = true;
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
-                while (!d->context.is() && StartedOffice::running() &&
-                       std::chrono::steady_clock::now() < deadline) {
+                while (!d->context.is() && StartedOffice::running() && std::chrono::steady_clock::now() < deadline) {
                     try {
                         d->context = connect(pipe);
                     } catch (const css::connection::NoConnectException &) {
@@ -398,7 +411,8 @@ exceles::exceles() : d(std::make_unique<Impl>()) {
     }
 }
 
-exceles::~exceles() {
+exceles::~exceles()
+{
     if (d->loadedHere && d->ours && d->workbook.is())
         closeDocument(d->workbook);
     d->desktop.clear();
@@ -407,7 +421,8 @@ exceles::~exceles() {
     d->workbook.clear();
 }
 
-bool exceles::SelectSheet(int n) {
+bool exceles::SelectSheet(int n)
+{
     return guarded([&] {
         if (SheetCount() < n)
             return false;
@@ -416,11 +431,13 @@ bool exceles::SelectSheet(int n) {
     });
 }
 
-void exceles::SetCellValue(const QString &cell, const QVariant &value) {
+void exceles::SetCellValue(const QString &cell, const QVariant &value)
+{
     FillRange(cell, cell, CellArray{QVariantList{value}});
 }
 
-QVariant exceles::GetCellValue(const QString &cell) {
+QVariant exceles::GetCellValue(const QString &cell)
+{
     return guarded([&]() -> QVariant {
         Reference<css::table::XCell> target = d->cell(cell);
         switch (target->getType()) {
@@ -438,7 +455,8 @@ QVariant exceles::GetCellValue(const QString &cell) {
     });
 }
 
-void exceles::FillRange(const QString &first, const QString &last, const CellArray &values) {
+void exceles::FillRange(const QString &first, const QString &last, const CellArray &values)
+{
     guarded([&] {
         Reference<css::table::XCellRange> target = d->range(first + QLatin1Char(':') + last);
         Reference<css::sheet::XCellRangeAddressable> addressable(target, UNO_QUERY_THROW);
@@ -483,18 +501,20 @@ void exceles::FillRange(const QString &first, const QString &last, const CellArr
     });
 }
 
-void exceles::ClearRange(const QString &range) {
+void exceles::ClearRange(const QString &range)
+{
     guarded([&] {
         Reference<css::table::XCellRange> target = d->range(range);
         using namespace css::sheet::CellFlags;
         Reference<css::sheet::XSheetOperation>(target, UNO_QUERY_THROW)
-            ->clearContents(VALUE | DATETIME | STRING | ANNOTATION | FORMULA | HARDATTR | STYLES | OBJECTS |
-                            EDITATTR | FORMATTED);
+            ->clearContents(VALUE | DATETIME | STRING | ANNOTATION | FORMULA | HARDATTR | STYLES | OBJECTS | EDITATTR |
+                            FORMATTED);
         Reference<css::util::XMergeable>(target, UNO_QUERY_THROW)->merge(false);
     });
 }
 
-void exceles::CenterRange(const QString &range) {
+void exceles::CenterRange(const QString &range)
+{
     guarded([&] {
         Reference<css::beans::XPropertySet> p = d->props(range);
         p->setPropertyValue(OUString("HoriJustify"), Any(css::table::CellHoriJustify_CENTER));
@@ -502,15 +522,18 @@ void exceles::CenterRange(const QString &range) {
     });
 }
 
-void exceles::WrapRange(const QString &range) {
+void exceles::WrapRange(const QString &range)
+{
     guarded([&] { d->props(range)->setPropertyValue(OUString("IsTextWrapped"), Any(true)); });
 }
 
-void exceles::MergeRange(const QString &range) {
+void exceles::MergeRange(const QString &range)
+{
     guarded([&] { Reference<css::util::XMergeable>(d->range(range), UNO_QUERY_THROW)->merge(true); });
 }
 
-void exceles::SetColumnWidth(const QString &cell, double width) {
+void exceles::SetColumnWidth(const QString &cell, double width)
+{
     guarded([&] {
         Reference<css::beans::XPropertySet> column = d->column(cell);
         if (width <= 0) {
@@ -522,42 +545,48 @@ void exceles::SetColumnWidth(const QString &cell, double width) {
     });
 }
 
-void exceles::DrawTopBorders(const QString &range) {
+void exceles::DrawTopBorders(const QString &range)
+{
     guarded([&] { d->drawBorders(range, true); });
 }
 
-void exceles::DrawLeftBorders(const QString &range) {
+void exceles::DrawLeftBorders(const QString &range)
+{
     guarded([&] { d->drawBorders(range, false); });
 }
 
-void exceles::PutSumFormula(const QString &cell, const QString &range) {
+void exceles::PutSumFormula(const QString &cell, const QString &range)
+{
     guarded([&] { d->putFormula(cell, "sum", range); });
 }
 
-void exceles::PutAverageFormula(const QString &cell, const QString &range) {
+void exceles::PutAverageFormula(const QString &cell, const QString &range)
+{
     guarded([&] { d->putFormula(cell, "average", range); });
 }
 
-void exceles::PutCountFormula(const QString &cell, const QString &range) {
+void exceles::PutCountFormula(const QString &cell, const QString &range)
+{
     guarded([&] { d->putFormula(cell, "count", range); });
 }
 
-void exceles::SetNumberFormat(const QString &range, const QString &format) {
+void exceles::SetNumberFormat(const QString &range, const QString &format)
+{
     guarded([&] { d->props(range)->setPropertyValue(OUString("NumberFormat"), Any(d->formatKey(format))); });
 }
 
-void exceles::SetSmallFont(const QString &first, const QString &last) {
-    guarded([&] {
-        d->props(first + QLatin1Char(':') + last)->setPropertyValue(OUString("CharHeight"), Any(8.0f));
-    });
+void exceles::SetSmallFont(const QString &first, const QString &last)
+{
+    guarded([&] { d->props(first + QLatin1Char(':') + last)->setPropertyValue(OUString("CharHeight"), Any(8.0f)); });
 }
 
-void exceles::SetBold(const QString &range) {
-    guarded(
-        [&] { d->props(range)->setPropertyValue(OUString("CharWeight"), Any(css::awt::FontWeight::BOLD)); });
+void exceles::SetBold(const QString &range)
+{
+    guarded([&] { d->props(range)->setPropertyValue(OUString("CharWeight"), Any(css::awt::FontWeight::BOLD)); });
 }
 
-void exceles::UnprotectSheet() {
+void exceles::UnprotectSheet()
+{
     guarded([&] {
         Reference<css::util::XProtectable> protectable(d->worksheet, UNO_QUERY_THROW);
         if (protectable->isProtected())
@@ -565,11 +594,13 @@ void exceles::UnprotectSheet() {
     });
 }
 
-int exceles::SheetCount() {
+int exceles::SheetCount()
+{
     return guarded([&] { return int(d->sheets()->getCount()); });
 }
 
-QString exceles::SheetName(int n) {
+QString exceles::SheetName(int n)
+{
     return guarded([&] {
         if (SheetCount() < n)
             return QString();
@@ -577,7 +608,8 @@ QString exceles::SheetName(int n) {
     });
 }
 
-void exceles::AddSheet() {
+void exceles::AddSheet()
+{
     guarded([&] {
         Reference<css::sheet::XSpreadsheets> sheets = d->workbook->getSheets();
         const int count = SheetCount();
@@ -592,7 +624,8 @@ void exceles::AddSheet() {
     });
 }
 
-void exceles::RenameSheet(int n, const QString &name) {
+void exceles::RenameSheet(int n, const QString &name)
+{
     guarded([&] {
         if (SheetCount() < n)
             return;
@@ -600,11 +633,13 @@ void exceles::RenameSheet(int n, const QString &name) {
     });
 }
 
-void exceles::OpenWorkbook(const QString &file) {
+void exceles::OpenWorkbook(const QString &file)
+{
     guarded([&] { d->load(fileUrl(file)); });
 }
 
-bool exceles::OpenOrCreateWorkbook(const QString &file, bool exists) {
+bool exceles::OpenOrCreateWorkbook(const QString &file, bool exists)
+{
     return guarded([&] {
         Reference<css::sheet::XSpreadsheetDocument> found;
         Reference<css::container::XEnumeration> open = d->desktop->getComponents()->createEnumeration();
@@ -630,7 +665,8 @@ bool exceles::OpenOrCreateWorkbook(const QString &file, bool exists) {
     });
 }
 
-QString exceles::WorkbookFullName() {
+QString exceles::WorkbookFullName()
+{
     return guarded([&] {
         Reference<css::frame::XModel> model(d->workbook, UNO_QUERY_THROW);
         if (!model->getURL().isEmpty())
@@ -639,19 +675,22 @@ QString exceles::WorkbookFullName() {
     });
 }
 
-void exceles::SaveWorkbookAs(const QString &file) {
+void exceles::SaveWorkbookAs(const QString &file)
+{
     guarded([&] {
-        const Sequence<css::beans::PropertyValue> args = properties(
-            {property("FilterName", Any(OUString("MS Excel 97"))), property("Overwrite", Any(true))});
+        const Sequence<css::beans::PropertyValue> args =
+            properties({property("FilterName", Any(OUString("MS Excel 97"))), property("Overwrite", Any(true))});
         Reference<css::frame::XStorable>(d->workbook, UNO_QUERY_THROW)->storeAsURL(fileUrl(file), args);
     });
 }
 
-void exceles::SaveWorkbook() {
+void exceles::SaveWorkbook()
+{
     guarded([&] { Reference<css::frame::XStorable>(d->workbook, UNO_QUERY_THROW)->store(); });
 }
 
-void exceles::StoreCopy(const QString &file, const QString &filter) {
+void exceles::StoreCopy(const QString &file, const QString &filter)
+{
     guarded([&] {
         const Sequence<css::beans::PropertyValue> args =
             properties({property("FilterName", Any(ou(filter))), property("Overwrite", Any(true))});
@@ -659,7 +698,8 @@ void exceles::StoreCopy(const QString &file, const QString &filter) {
     });
 }
 
-void exceles::ShowExcel() {
+void exceles::ShowExcel()
+{
     guarded([&] {
         if (!d->workbook.is())
             return;
@@ -685,12 +725,14 @@ void exceles::ShowExcel() {
     });
 }
 
-void exceles::HideExcel() {
+void exceles::HideExcel()
+{
     // The office works hidden: it is headless, and workbooks are loaded
     // hidden into an office the operator runs.
 }
 
-void exceles::QuitExcel() {
+void exceles::QuitExcel()
+{
     if (!d->ours)
         return; // never end an office the operator runs
     d->worksheet.clear();
@@ -702,32 +744,32 @@ void exceles::QuitExcel() {
     StartedOffice::stop();
 }
 
-int exceles::LastUsedRow() {
+int exceles::LastUsedRow()
+{
     return guarded([&] {
         if (!d->worksheet.is())
             throw AutomationError(QStringLiteral("no worksheet"));
         Reference<css::sheet::XSheetCellCursor> cursor = d->worksheet->createCursor();
         Reference<css::sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
-        return int(Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
-                       ->getRangeAddress()
-                       .EndRow) +
-               1;
+        return int(Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress().EndRow) + 1;
     });
 }
 
-QString exceles::CellFormula(const QString &cell) {
+QString exceles::CellFormula(const QString &cell)
+{
     return guarded([&] { return qs(d->cell(cell)->getFormula()); });
 }
 
-QString exceles::CellNumberFormat(const QString &cell) {
+QString exceles::CellNumberFormat(const QString &cell)
+{
     return guarded([&] {
         const sal_Int32 key = d->props(cell)->getPropertyValue(OUString("NumberFormat")).get<sal_Int32>();
-        return qs(
-            d->numberFormats()->getByKey(key)->getPropertyValue(OUString("FormatString")).get<OUString>());
+        return qs(d->numberFormats()->getByKey(key)->getPropertyValue(OUString("FormatString")).get<OUString>());
     });
 }
 
-QString exceles::MergedArea(const QString &cell) {
+QString exceles::MergedArea(const QString &cell)
+{
     return guarded([&] {
         Reference<css::sheet::XSheetCellRange> start(d->range(cell), UNO_QUERY_THROW);
         Reference<css::sheet::XSheetCellCursor> cursor = d->worksheet->createCursorByRange(start);
@@ -740,7 +782,8 @@ QString exceles::MergedArea(const QString &cell) {
     });
 }
 
-double exceles::ColumnWidth(const QString &cell) {
+double exceles::ColumnWidth(const QString &cell)
+{
     return guarded([&] {
         Reference<css::beans::XPropertySet> column = d->column(cell);
         if (!column->getPropertyValue(OUString("IsVisible")).get<bool>())
@@ -749,6 +792,7 @@ double exceles::ColumnWidth(const QString &cell) {
     });
 }
 
-QVariant exceles::CellProperty(const QString &cell, const QString &property) {
+QVariant exceles::CellProperty(const QString &cell, const QString &property)
+{
     return guarded([&] { return plainValue(d->props(cell)->getPropertyValue(ou(property))); });
 }

@@ -3,7 +3,8 @@
 #include "office/exceles.h"
 #include "views/excelstatement.h"
 
-void registerExcelStatements() {
+void registerExcelStatements()
+{
     archiveCommands().excelStatement = [](const ArchiveSelection &selection, int heatVariant,
                                           ArchiveCommandHost &host) {
         runExcelStatement(selection, heatVariant, host, [] { return std::make_unique<exceles>(); });

@@ -17,7 +17,8 @@ std::string g_pipe;
 std::string g_profile;
 bool g_atExit = false;
 
-void cleanupProfile() {
+void cleanupProfile()
+{
     if (!g_profile.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(g_profile, ignored);
@@ -26,7 +27,8 @@ void cleanupProfile() {
 }
 
 // Waits up to `ms` for the started process to end; true when it has.
-bool reaped(int ms) {
+bool reaped(int ms)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         const pid_t r = waitpid(g_pid, nullptr, WNOHANG);
@@ -39,7 +41,8 @@ bool reaped(int ms) {
 }
 } // namespace
 
-bool StartedOffice::running() {
+bool StartedOffice::running()
+{
     if (g_pid <= 0)
         return false;
     const pid_t r = waitpid(g_pid, nullptr, WNOHANG);
@@ -53,11 +56,10 @@ bool StartedOffice::running() {
     return false;
 }
 
-std::string StartedOffice::pipe() {
-    return running() ? g_pipe : std::string();
-}
+std::string StartedOffice::pipe() { return running() ? g_pipe : std::string(); }
 
-bool StartedOffice::start(const std::string &program, const std::string &pipe, std::string &reason) {
+bool StartedOffice::start(const std::string &program, const std::string &pipe, std::string &reason)
+{
     if (access(program.c_str(), X_OK) != 0) {
         reason = "no office program " + program;
         return false;
@@ -111,7 +113,8 @@ bool StartedOffice::start(const std::string &program, const std::string &pipe, s
     return true;
 }
 
-void StartedOffice::stop() {
+void StartedOffice::stop()
+{
     if (g_pid <= 0)
         return;
     kill(-g_pid, SIGTERM);

@@ -15,8 +15,17 @@ int g_busyTimeout = 5000;
 bool g_damaged = false;
 
 // SQLite's primary result codes that mean the file itself is unusable.
-enum SqliteCode { kPerm = 3, kBusy = 5, kLocked = 6, kReadOnly = 8, kIoErr = 10, kCorrupt = 11, kCantOpen = 14,
-                  kProtocol = 15, kNotADb = 26 };
+enum SqliteCode {
+    kPerm = 3,
+    kBusy = 5,
+    kLocked = 6,
+    kReadOnly = 8,
+    kIoErr = 10,
+    kCorrupt = 11,
+    kCantOpen = 14,
+    kProtocol = 15,
+    kNotADb = 26
+};
 
 int primaryCode(const QSqlError &error)
 {
@@ -168,9 +177,10 @@ QSqlDatabase Database::handle()
 
 bool Database::tableExists(const QString &table)
 {
-    auto v = scalar(QStringLiteral("select count(*) from (select type, name from sqlite_master union all "
-                                   "select type, name from sqlite_temp_master) where type='table' and lower(name)=lower(?)"),
-                    {table});
+    auto v =
+        scalar(QStringLiteral("select count(*) from (select type, name from sqlite_master union all "
+                              "select type, name from sqlite_temp_master) where type='table' and lower(name)=lower(?)"),
+               {table});
     return v && v->toInt() > 0;
 }
 

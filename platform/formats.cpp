@@ -27,10 +27,7 @@ QChar Formats::dateSeparator() { return state().dateSep; }
 void Formats::setDecimalSeparator(QChar c) { state().decimalSep = c; }
 QChar Formats::decimalSeparator() { return state().decimalSep; }
 
-void Formats::resetToProgramDefaults()
-{
-    state() = State{};
-}
+void Formats::resetToProgramDefaults() { state() = State{}; }
 
 QString Formats::toQtDateFormat(const QString &format)
 {

@@ -4,7 +4,4 @@
 
 #include <QCoreApplication>
 
-inline void processPendingEvents()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+inline void processPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

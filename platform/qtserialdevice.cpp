@@ -127,10 +127,7 @@ qint64 QtSerialDevice::bytesWaiting()
     return m_port->bytesAvailable();
 }
 
-bool QtSerialDevice::waitForBytes(int msecs)
-{
-    return m_port->waitForReadyRead(qMax(0, msecs));
-}
+bool QtSerialDevice::waitForBytes(int msecs) { return m_port->waitForReadyRead(qMax(0, msecs)); }
 
 QByteArray QtSerialDevice::read(qint64 count) { return m_port->read(count); }
 

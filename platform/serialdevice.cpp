@@ -10,7 +10,8 @@ const QString kPorts = QStringLiteral("Ports");
 // The number n of a name "COMn" (any case, blanks around), 0 for any other name.
 int comNumber(const QString &name)
 {
-    static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]{0,2})$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
+                                        QRegularExpression::CaseInsensitiveOption);
     const auto m = com.match(name.trimmed());
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }

@@ -81,9 +81,7 @@ QSettings::Format plainIniFormat()
 }
 } // namespace
 
-IniFile::IniFile(Kind kind) : m_settings(std::make_unique<QSettings>(fileNameFor(kind), plainIniFormat()))
-{
-}
+IniFile::IniFile(Kind kind) : m_settings(std::make_unique<QSettings>(fileNameFor(kind), plainIniFormat())) {}
 
 IniFile::~IniFile() = default;
 
@@ -122,8 +120,14 @@ const QString kVq = QStringLiteral("Vq");
 
 int DesignTemperatures::t1() { return IniFile(IniFile::Kind::Registry).read(kVq, QStringLiteral("t1"), 95).toInt(); }
 int DesignTemperatures::t2() { return IniFile(IniFile::Kind::Registry).read(kVq, QStringLiteral("t2"), 70).toInt(); }
-bool DesignTemperatures::setT1(int value) { return IniFile(IniFile::Kind::Registry).write(kVq, QStringLiteral("t1"), value); }
-bool DesignTemperatures::setT2(int value) { return IniFile(IniFile::Kind::Registry).write(kVq, QStringLiteral("t2"), value); }
+bool DesignTemperatures::setT1(int value)
+{
+    return IniFile(IniFile::Kind::Registry).write(kVq, QStringLiteral("t1"), value);
+}
+bool DesignTemperatures::setT2(int value)
+{
+    return IniFile(IniFile::Kind::Registry).write(kVq, QStringLiteral("t2"), value);
+}
 
 namespace {
 const QString kGsm = QStringLiteral("GSM");

@@ -24,10 +24,10 @@ class SerialDevice;
 
 // The meter and line as the main window knows them.
 struct StatSource {
-    int nomer = 0;       // network number
-    bool kc = false;     // a communication controller is on the line (no echo)
-    int nomerks = 0;     // the controller line 1..13
-    QString heatUnit;    // "ГКал" or "ГДж"
+    int nomer = 0;    // network number
+    bool kc = false;  // a communication controller is on the line (no echo)
+    int nomerks = 0;  // the controller line 1..13
+    QString heatUnit; // "ГКал" or "ГДж"
     int directTimeoutMs = SerialMeterExchange::kDirectTimeoutMs;
 };
 

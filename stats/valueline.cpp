@@ -4,7 +4,8 @@
 #include <QLabel>
 #include <QRegularExpression>
 
-ValueLine::ValueLine(QWidget *parent) : QWidget(parent), m_name(new QLabel(this)), m_value(new QLabel(this)), m_unit(new QLabel(this))
+ValueLine::ValueLine(QWidget *parent)
+    : QWidget(parent), m_name(new QLabel(this)), m_value(new QLabel(this)), m_unit(new QLabel(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

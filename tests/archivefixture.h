@@ -85,8 +85,8 @@ inline void addRow(const QString &table, const QVariantMap &values)
 inline QVariantMap archiveRow(const QDate &date, const QString &type, const QVariant &hour, double m1, double t1,
                               double m2, double t2)
 {
-    return {{"tdate", date}, {"thour", hour}, {"type", type}, {"Q1", 10.0}, {"Q2", 8.0}, {"M1", m1}, {"T1", t1},
-            {"M2", m2},      {"T2", t2},      {"P1", 0.5},    {"P2", 0.3}, {"err", "00000000"}};
+    return {{"tdate", date}, {"thour", hour}, {"type", type}, {"Q1", 10.0}, {"Q2", 8.0}, {"M1", m1},
+            {"T1", t1},      {"M2", m2},      {"T2", t2},     {"P1", 0.5},  {"P2", 0.3}, {"err", "00000000"}};
 }
 
 // The window a command runs in, recording every gauge position.

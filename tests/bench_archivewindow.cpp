@@ -30,9 +30,10 @@ int main(int argc, char **argv)
     {
         db::Transaction t;
         QSqlQuery insert(db::Database::handle());
-        insert.prepare(QStringLiteral("insert into %1(tdate, thour, type, q1, m1, t1, p1, q2, m2, t2, p2, err, qk, v) "
-                                      "values(?, ?, ?, 1.5, 20.25, 70.1, 0.6, 1.25, 19.75, 45.3, 0.4, '00000000', 0.25, 3.5)")
-                           .arg(db::quoted(meter.archive())));
+        insert.prepare(
+            QStringLiteral("insert into %1(tdate, thour, type, q1, m1, t1, p1, q2, m2, t2, p2, err, qk, v) "
+                           "values(?, ?, ?, 1.5, 20.25, 70.1, 0.6, 1.25, 19.75, 45.3, 0.4, '00000000', 0.25, 3.5)")
+                .arg(db::quoted(meter.archive())));
         for (QDate d = first; d < end; d = d.addDays(1)) {
             for (int h = -1; h < 24; ++h) {
                 insert.addBindValue(d);

@@ -12,7 +12,8 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     QCoreApplication app(argc, argv);
     TempDataFolder folder;
     RecordingMessages messages;
@@ -34,8 +35,8 @@ int main(int argc, char *argv[]) {
     QVector<QVariantMap> rows;
     for (int day = 0; day < 31; ++day)
         for (int hour = 1; hour <= 24; ++hour)
-            rows << excelRow(QDate(2012, 5, 1).addDays(day), hour % 24, 0.5 + hour * 0.01, 2.5, 70.5, 0.5,
-                             0.25, 2.4, 40.25, 0.3, 0.25, 0.01, 0.0);
+            rows << excelRow(QDate(2012, 5, 1).addDays(day), hour % 24, 0.5 + hour * 0.01, 2.5, 70.5, 0.5, 0.25, 2.4,
+                             40.25, 0.3, 0.25, 0.01, 0.0);
     const ArchiveSelection selection = excelSelection(ArchiveSelection::Window::Current, 'H');
     RecordingHost host;
     for (int pass = 1; pass <= 3; ++pass) {

@@ -26,10 +26,7 @@ constexpr int kBaud = 1200;
 constexpr int kNomer = 5;
 
 // Characters of one request and its reply, both ways on the line.
-int wireCharacters(const QString &request)
-{
-    return int(request.size()) + ExpectedReplyLength(request, false);
-}
+int wireCharacters(const QString &request) { return int(request.size()) + ExpectedReplyLength(request, false); }
 } // namespace
 
 int main(int argc, char **argv)
@@ -70,8 +67,9 @@ int main(int argc, char **argv)
     }
 
     MainForm->FormActivate();
-    db::Database::exec("insert into abonent (name, adress, nomer, port, kc, modem) values (?, ?, ?, ?, 'false', 'false')",
-                       {"Школа 5", "ул. Мира, 1", kNomer, meter.slavePath()});
+    db::Database::exec(
+        "insert into abonent (name, adress, nomer, port, kc, modem) values (?, ?, ?, ?, 'false', 'false')",
+        {"Школа 5", "ул. Мира, 1", kNomer, meter.slavePath()});
     DataModule1->QueryTable1->refresh();
     DataModule1->QueryTable1->first();
     MainForm->DateTimePicker1->setDate(first);

@@ -26,7 +26,8 @@ struct FakeOffice {
     bool reachable = true;
     QString password = QStringLiteral("qmdrk");
 
-    SpreadsheetFactory factory() {
+    SpreadsheetFactory factory()
+    {
         return [this]() -> std::unique_ptr<SpreadsheetAutomation> {
             auto sheet = std::make_unique<FakeSpreadsheet>(reachable);
             sheet->files = &files;
@@ -37,7 +38,8 @@ struct FakeOffice {
         };
     }
     // The month sheet of a saved workbook.
-    const FakeSheet *sheet(const QString &file, const QString &name) const {
+    const FakeSheet *sheet(const QString &file, const QString &name) const
+    {
         auto it = files.constFind(file);
         if (it == files.cend())
             return nullptr;
@@ -50,15 +52,14 @@ struct FakeOffice {
 
 inline ArchiveSelection excelSelection(ArchiveSelection::Window window, char kind = 'D', bool volume = false,
                                        const QString &flag = QStringLiteral("XX"),
-                                       const QString &nvers = QStringLiteral("3.7")) {
+                                       const QString &nvers = QStringLiteral("3.7"))
+{
     ArchiveSelection s;
     s.window = window;
     s.zavnom = QStringLiteral("12345678");
     s.name = QStringLiteral("Иванов");
     s.adress = QStringLiteral("ул. Ленина, 1");
-    s.meter = {{QStringLiteral("nvers"), nvers},
-               {QStringLiteral("flag"), flag},
-               {QStringLiteral("zavnom"), s.zavnom}};
+    s.meter = {{QStringLiteral("nvers"), nvers}, {QStringLiteral("flag"), flag}, {QStringLiteral("zavnom"), s.zavnom}};
     s.kind = kind;
     s.archiveFrom = QDate(2012, 5, 1);
     s.archiveTo = QDate(2012, 5, 31);
@@ -69,9 +70,10 @@ inline ArchiveSelection excelSelection(ArchiveSelection::Window window, char kin
 
 // One archive row as the Excel query of either window returns it (the
 // columns a window's list leaves out are simply not read).
-inline QVariantMap excelRow(const QDate &date, int hour, double q1, double m1, double t1, double p1,
-                            double q2, double m2, double t2, double p2, double qk, double v, double dq,
-                            const QString &err = QStringLiteral("00101000")) {
+inline QVariantMap excelRow(const QDate &date, int hour, double q1, double m1, double t1, double p1, double q2,
+                            double m2, double t2, double p2, double qk, double v, double dq,
+                            const QString &err = QStringLiteral("00101000"))
+{
     return {{QStringLiteral("tdate"), date}, {QStringLiteral("thour"), hour}, {QStringLiteral("q1"), q1},
             {QStringLiteral("m1"), m1},      {QStringLiteral("t1"), t1},      {QStringLiteral("p1"), p1},
             {QStringLiteral("q2"), q2},      {QStringLiteral("m2"), m2},      {QStringLiteral("t2"), t2},
@@ -80,10 +82,11 @@ inline QVariantMap excelRow(const QDate &date, int hour, double q1, double m1, d
 }
 
 // n daily rows of May 2012 with distinct values.
-inline QVector<QVariantMap> dailyRows(int n) {
+inline QVector<QVariantMap> dailyRows(int n)
+{
     QVector<QVariantMap> rows;
     for (int i = 0; i < n; ++i)
-        rows << excelRow(QDate(2012, 5, 1).addDays(i), 24, 10.5 + i, 20 + i, 70.25, 0.5, 4.25, 19, 40.5, 0.3,
-                         6 + i, 1.5, 0.25);
+        rows << excelRow(QDate(2012, 5, 1).addDays(i), 24, 10.5 + i, 20 + i, 70.25, 0.5, 4.25, 19, 40.5, 0.3, 6 + i,
+                         1.5, 0.25);
     return rows;
 }

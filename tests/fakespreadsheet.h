@@ -47,7 +47,8 @@ public:
 
     static QString upper(const QString &s) { return s.toUpper(); }
 
-    FakeSheet &sheet() {
+    FakeSheet &sheet()
+    {
         if (current < 0 || current >= book.sheets.size())
             throw AutomationError(QStringLiteral("no worksheet"));
         return book.sheets[current];
@@ -57,7 +58,8 @@ public:
     static int rowOf(const QString &cell) { return cell.mid(1).toInt(); }
     static QString cellAt(int column, int row) { return QString(QChar('A' + column)) + QString::number(row); }
 
-    void call(const QString &text) {
+    void call(const QString &text)
+    {
         calls << text;
         if (log)
             log->append(text);
@@ -67,7 +69,8 @@ public:
     }
 
     // Cells of a range "a8:c9" (or one cell).
-    static QStringList cellsOf(const QString &range) {
+    static QStringList cellsOf(const QString &range)
+    {
         const QStringList ends = range.toUpper().split(QLatin1Char(':'));
         const QString a = ends.first(), b = ends.last();
         QStringList out;
@@ -77,7 +80,8 @@ public:
         return out;
     }
 
-    static QVariant typed(const QVariant &v) {
+    static QVariant typed(const QVariant &v)
+    {
         if (v.typeId() == QMetaType::QString) {
             static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
             if (digits.match(v.toString()).hasMatch())
@@ -86,21 +90,24 @@ public:
         return v;
     }
 
-    bool SelectSheet(int n) override {
+    bool SelectSheet(int n) override
+    {
         call(QStringLiteral("SelectSheet %1").arg(n));
         if (n > book.sheets.size())
             return false;
         current = n - 1;
         return true;
     }
-    void SetCellValue(const QString &cell, const QVariant &value) override {
+    void SetCellValue(const QString &cell, const QVariant &value) override
+    {
         call(QStringLiteral("SetCellValue ") + cell);
         if (value.isValid())
             sheet().cells[upper(cell)] = typed(value);
         else
             sheet().cells.remove(upper(cell));
     }
-    QVariant GetCellValue(const QString &cell) override {
+    QVariant GetCellValue(const QString &cell) override
+    {
         call(QStringLiteral("GetCellValue ") + cell);
         const QVariant v = sheet().cells.value(upper(cell));
         const QString text = v.toString();
@@ -115,21 +122,22 @@ public:
         }
         return v;
     }
-    void FillRange(const QString &first, const QString &last, const CellArray &values) override {
+    void FillRange(const QString &first, const QString &last, const CellArray &values) override
+    {
         call(QStringLiteral("FillRange %1:%2").arg(first, last));
         const int c0 = columnOf(first), r0 = rowOf(first);
         for (int r = r0; r <= rowOf(last); ++r)
             for (int c = c0; c <= columnOf(last); ++c) {
-                const QVariant v = r - r0 < values.size() && c - c0 < values[r - r0].size()
-                                       ? values[r - r0][c - c0]
-                                       : QVariant();
+                const QVariant v =
+                    r - r0 < values.size() && c - c0 < values[r - r0].size() ? values[r - r0][c - c0] : QVariant();
                 if (v.isValid())
                     sheet().cells[cellAt(c, r)] = typed(v);
                 else
                     sheet().cells.remove(cellAt(c, r));
             }
     }
-    void ClearRange(const QString &range) override {
+    void ClearRange(const QString &range) override
+    {
         call(QStringLiteral("ClearRange ") + range);
         for (const QString &c : cellsOf(range))
             sheet().cells.remove(c);
@@ -138,54 +146,66 @@ public:
     }
     void CenterRange(const QString &range) override { call(QStringLiteral("CenterRange ") + range); }
     void WrapRange(const QString &range) override { call(QStringLiteral("WrapRange ") + range); }
-    void MergeRange(const QString &range) override {
+    void MergeRange(const QString &range) override
+    {
         call(QStringLiteral("MergeRange ") + range);
         sheet().merges << upper(range);
     }
-    void SetColumnWidth(const QString &cell, double width) override {
+    void SetColumnWidth(const QString &cell, double width) override
+    {
         call(QStringLiteral("SetColumnWidth ") + cell);
         sheet().widths[cell.at(0).toUpper()] = width;
     }
     void DrawTopBorders(const QString &range) override { call(QStringLiteral("DrawTopBorders ") + range); }
     void DrawLeftBorders(const QString &range) override { call(QStringLiteral("DrawLeftBorders ") + range); }
-    void putFormula(const QString &cell, const char *function, const QString &range) {
+    void putFormula(const QString &cell, const char *function, const QString &range)
+    {
         sheet().cells[upper(cell)] = QStringLiteral("=%1(%2)").arg(QLatin1String(function), upper(range));
     }
-    void PutSumFormula(const QString &cell, const QString &range) override {
+    void PutSumFormula(const QString &cell, const QString &range) override
+    {
         call(QStringLiteral("PutSumFormula ") + cell);
         putFormula(cell, "SUM", range);
     }
-    void PutAverageFormula(const QString &cell, const QString &range) override {
+    void PutAverageFormula(const QString &cell, const QString &range) override
+    {
         call(QStringLiteral("PutAverageFormula ") + cell);
         putFormula(cell, "AVERAGE", range);
     }
-    void PutCountFormula(const QString &cell, const QString &range) override {
+    void PutCountFormula(const QString &cell, const QString &range) override
+    {
         call(QStringLiteral("PutCountFormula ") + cell);
         putFormula(cell, "COUNT", range);
     }
-    void SetNumberFormat(const QString &range, const QString &format) override {
+    void SetNumberFormat(const QString &range, const QString &format) override
+    {
         call(QStringLiteral("SetNumberFormat %1 %2").arg(format, range));
         sheet().formats[upper(range)] = format;
     }
-    void SetSmallFont(const QString &first, const QString &last) override {
+    void SetSmallFont(const QString &first, const QString &last) override
+    {
         call(QStringLiteral("SetSmallFont %1:%2").arg(first, last));
     }
     void SetBold(const QString &range) override { call(QStringLiteral("SetBold ") + range); }
-    void UnprotectSheet() override {
+    void UnprotectSheet() override
+    {
         call(QStringLiteral("UnprotectSheet"));
         if (sheet().protectedSheet && sheet().password != password)
             throw AutomationError(QStringLiteral("wrong password"));
         sheet().protectedSheet = false;
     }
-    int SheetCount() override {
+    int SheetCount() override
+    {
         call(QStringLiteral("SheetCount"));
         return int(book.sheets.size());
     }
-    QString SheetName(int n) override {
+    QString SheetName(int n) override
+    {
         call(QStringLiteral("SheetName %1").arg(n));
         return n <= book.sheets.size() ? book.sheets[n - 1].name : QString();
     }
-    void AddSheet() override {
+    void AddSheet() override
+    {
         call(QStringLiteral("AddSheet"));
         QStringList names;
         for (const FakeSheet &s : book.sheets)
@@ -196,51 +216,60 @@ public:
         book.sheets.append(FakeSheet{QStringLiteral("Лист%1").arg(k), {}, {}, {}, {}, false, {}});
         current = int(book.sheets.size()) - 1;
     }
-    void RenameSheet(int n, const QString &name) override {
+    void RenameSheet(int n, const QString &name) override
+    {
         call(QStringLiteral("RenameSheet %1 ").arg(n) + name);
         if (n <= book.sheets.size() && !refuse.contains(QStringLiteral("ignore RenameSheet")))
             book.sheets[n - 1].name = name;
     }
-    void OpenWorkbook(const QString &file) override {
+    void OpenWorkbook(const QString &file) override
+    {
         call(QStringLiteral("OpenWorkbook ") + file);
         book = files->value(file);
         current = -1;
     }
-    bool OpenOrCreateWorkbook(const QString &file, bool exists) override {
+    bool OpenOrCreateWorkbook(const QString &file, bool exists) override
+    {
         call(QStringLiteral("OpenOrCreateWorkbook ") + file);
         if (exists) {
             OpenWorkbook(file);
             return true;
         }
-        book = FakeWorkbook{QStringLiteral("Untitled 1"),
-                            {FakeSheet{QStringLiteral("Лист1"), {}, {}, {}, {}, false, {}}}};
+        book =
+            FakeWorkbook{QStringLiteral("Untitled 1"), {FakeSheet{QStringLiteral("Лист1"), {}, {}, {}, {}, false, {}}}};
         AddSheet();
         return false;
     }
-    QString WorkbookFullName() override {
+    QString WorkbookFullName() override
+    {
         call(QStringLiteral("WorkbookFullName"));
         return book.fullName;
     }
-    void SaveWorkbookAs(const QString &file) override {
+    void SaveWorkbookAs(const QString &file) override
+    {
         call(QStringLiteral("SaveWorkbookAs ") + file);
         book.fullName = file;
     }
-    void SaveWorkbook() override {
+    void SaveWorkbook() override
+    {
         call(QStringLiteral("SaveWorkbook"));
         (*files)[book.fullName] = book;
         QFile disk(book.fullName); // the file exists for the next export
         disk.open(QIODevice::WriteOnly);
     }
-    void ShowExcel() override {
+    void ShowExcel() override
+    {
         call(QStringLiteral("ShowExcel"));
         ++shown;
     }
     void HideExcel() override { call(QStringLiteral("HideExcel")); }
-    void QuitExcel() override {
+    void QuitExcel() override
+    {
         call(QStringLiteral("QuitExcel"));
         quit = true;
     }
-    int LastUsedRow() override {
+    int LastUsedRow() override
+    {
         call(QStringLiteral("LastUsedRow"));
         int last = 0;
         for (auto it = sheet().cells.cbegin(); it != sheet().cells.cend(); ++it)

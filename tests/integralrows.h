@@ -18,7 +18,8 @@ inline bool readAndStore(const std::optional<integral::Row> &row)
 // The columns of the table's row of `date`; empty when there is none.
 inline QVariantMap integralRow(const QString &table, const QDate &date)
 {
-    QSqlQuery q = db::Database::exec("select nar,Q1,M1,Q2,M2,V,mes from " + db::quoted(table) + " where tdate=?", {date});
+    QSqlQuery q =
+        db::Database::exec("select nar,Q1,M1,Q2,M2,V,mes from " + db::quoted(table) + " where tdate=?", {date});
     QVariantMap row;
     if (q.next())
         for (const char *c : {"nar", "Q1", "M1", "Q2", "M2", "V", "mes"})

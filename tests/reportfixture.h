@@ -53,8 +53,14 @@ struct ReportDatabase {
         db::Database::createIfMissing(TDataModule1::kShetchik, TDataModule1::shetchikDef());
         addSubscriber(QStringLiteral("Школа 5"), QStringLiteral("ул. Мира, 1"),
                       {{"zavnom", kSerial}, {"nomer", 7}, {"TR", "2024.01.03 10:00:00"}, {"D", 0.25}, {"DR", 20.0}});
-        QVariantMap m{{"zavnom", kSerial}, {"vnar", "1234"},  {"variant", "1"}, {"TCW", "5"},
-                      {"flag", "XX"},      {"du1", 1},         {"du2", 2},      {"TXW", 4.5},
+        QVariantMap m{{"zavnom", kSerial},
+                      {"vnar", "1234"},
+                      {"variant", "1"},
+                      {"TCW", "5"},
+                      {"flag", "XX"},
+                      {"du1", 1},
+                      {"du2", 2},
+                      {"TXW", 4.5},
                       {"nvers", window == ArchiveSelection::Window::Current ? "3.5" : "2.1"}};
         for (auto it = meter.cbegin(); it != meter.cend(); ++it)
             m[it.key()] = it.value();

@@ -29,8 +29,9 @@ struct ScenarioRig {
             return;
         started = true;
         MainForm->FormActivate();
-        db::Database::exec("insert into abonent (name, adress, nomer, port, kc, modem) values (?, ?, ?, ?, 'false', 'false')",
-                           {"Школа 5", "ул. Мира, 1", scenario->nomer, meter.slavePath()});
+        db::Database::exec(
+            "insert into abonent (name, adress, nomer, port, kc, modem) values (?, ?, ?, ?, 'false', 'false')",
+            {"Школа 5", "ул. Мира, 1", scenario->nomer, meter.slavePath()});
         DataModule1->QueryTable1->refresh();
         DataModule1->QueryTable1->first();
         MainForm->meterLink().setSilenceTimeouts(150, 450);

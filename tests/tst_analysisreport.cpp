@@ -31,13 +31,20 @@ void tst_AnalysisReport::heads_data()
     QTest::addColumn<QString>("flag");
     QTest::addColumn<QString>("nvers");
     QTest::addColumn<bool>("gcal");
-    QTest::newRow("9C, 3.5") << Window::Current << "9C" << "3.5" << true;
-    QTest::newRow("XX, 3.5") << Window::Current << "XX" << "3.5" << false;
-    QTest::newRow("older 9C, 1.5") << Window::Older << "9C" << "1.5" << false;
-    QTest::newRow("older 9C, 1.9") << Window::Older << "9C" << "1.9" << false;
-    QTest::newRow("older 9C, 2.0") << Window::Older << "9C" << "2.0" << true;
-    QTest::newRow("older 9C, 2.1") << Window::Older << "9C" << "2.1" << true;
-    QTest::newRow("the whole flag counts") << Window::Current << "09C" << "3.5" << false;
+    QTest::newRow("9C, 3.5") << Window::Current << "9C"
+                             << "3.5" << true;
+    QTest::newRow("XX, 3.5") << Window::Current << "XX"
+                             << "3.5" << false;
+    QTest::newRow("older 9C, 1.5") << Window::Older << "9C"
+                                   << "1.5" << false;
+    QTest::newRow("older 9C, 1.9") << Window::Older << "9C"
+                                   << "1.9" << false;
+    QTest::newRow("older 9C, 2.0") << Window::Older << "9C"
+                                   << "2.0" << true;
+    QTest::newRow("older 9C, 2.1") << Window::Older << "9C"
+                                   << "2.1" << true;
+    QTest::newRow("the whole flag counts") << Window::Current << "09C"
+                                           << "3.5" << false;
 }
 
 void tst_AnalysisReport::heads()
@@ -82,10 +89,26 @@ namespace {
 QVector<QVariantMap> kerboRows()
 {
     return {
-        {{"tdate", "2024-01-01"}, {"tp1", 80.04}, {"tp2", 55.0}, {"d", 12.5}, {"tf1", 78.26}, {"tf2", 50.0},
-         {"qr", 10.0}, {"qf", 9.5}, {"ecq", 0.5}, {"tn", -5.25}},
-        {{"tdate", "2024-01-02"}, {"tp1", 82.0}, {"tp2", 56.0}, {"d", 13.0}, {"tf1", 80.0}, {"tf2", 51.0},
-         {"qr", 11.0}, {"qf", -1.0}, {"ecq", 12.0}, {"tn", -7.0}},
+        {{"tdate", "2024-01-01"},
+         {"tp1", 80.04},
+         {"tp2", 55.0},
+         {"d", 12.5},
+         {"tf1", 78.26},
+         {"tf2", 50.0},
+         {"qr", 10.0},
+         {"qf", 9.5},
+         {"ecq", 0.5},
+         {"tn", -5.25}},
+        {{"tdate", "2024-01-02"},
+         {"tp1", 82.0},
+         {"tp2", 56.0},
+         {"d", 13.0},
+         {"tf1", 80.0},
+         {"tf2", 51.0},
+         {"qr", 11.0},
+         {"qf", -1.0},
+         {"ecq", 12.0},
+         {"tn", -7.0}},
     };
 }
 } // namespace

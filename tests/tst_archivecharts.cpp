@@ -33,8 +33,8 @@ const QDate d1(2026, 3, 1), d2(2026, 3, 2), d3(2026, 3, 3);
 void fillArchive(const ArchiveFixture &meter, bool current)
 {
     const auto values = [current](double base) {
-        QVariantMap v{{"q1", base + 1}, {"q2", base + 2}, {"m1", base + 3}, {"m2", base + 4}, {"t1", base + 5},
-                      {"t2", base + 6}, {"p1", base + 7}, {"p2", base + 8}};
+        QVariantMap v{{"q1", base + 1}, {"q2", base + 2}, {"m1", base + 3}, {"m2", base + 4},
+                      {"t1", base + 5}, {"t2", base + 6}, {"p1", base + 7}, {"p2", base + 8}};
         if (current) {
             v.insert("qk", base + 9);
             v.insert("v", base + 10);
@@ -53,10 +53,9 @@ QStringList seriesTexts(const ChartPicture &picture, int page, int series)
 {
     QStringList out;
     for (const QPointF &p : picture.points[page][series])
-        out << QStringLiteral("%1:%2").arg(picture.byDate ? QDateTime::fromMSecsSinceEpoch(qint64(p.x()))
-                                                                .date()
-                                                                .toString("dd")
-                                                          : QString::number(p.x()))
+        out << QStringLiteral("%1:%2")
+                   .arg(picture.byDate ? QDateTime::fromMSecsSinceEpoch(qint64(p.x())).date().toString("dd")
+                                       : QString::number(p.x()))
                    .arg(p.y());
     return out;
 }
@@ -127,28 +126,26 @@ private slots:
                                               "Размерность : МПа ",
                                               "Данные по обьёму холодной воды за A  ",
                                               "Размерность : куб. метры "};
-        QTest::newRow("hourly") << int(T::Hourly)
-                                << QStringList{"Данные по теплу за A  ",
-                                               "Размерность : ГКал ",
-                                               "Данные по массе за A  ",
-                                               "Размерность : тонны ",
-                                               "Данные по температуре за A  ",
-                                               "Размерность : град. ",
-                                               "Данные по давлению за A  ",
-                                               "Размерность : МПа ",
-                                               "Данные по обьёму холодной воды за A  ",
-                                               "Размерность : куб. метры "};
-        QTest::newRow("step with rows") << int(T::StepRows)
-                                        << QStringList{"Данные по теплу за A  ",
-                                                       "Размерность : ГКал ",
-                                                       "Данные по массе за A  ",
-                                                       "Размерность : тонны ",
-                                                       "Данные по температуре за A  ",
-                                                       "Размерность : град. ",
-                                                       "Данные по давлению за A ",
-                                                       "Размерность : МПа ",
-                                                       "Данные по обьёму холодной воды за A  ",
-                                                       "Размерность : куб. м.   "};
+        QTest::newRow("hourly") << int(T::Hourly) << QStringList{"Данные по теплу за A  ",
+                                                                 "Размерность : ГКал ",
+                                                                 "Данные по массе за A  ",
+                                                                 "Размерность : тонны ",
+                                                                 "Данные по температуре за A  ",
+                                                                 "Размерность : град. ",
+                                                                 "Данные по давлению за A  ",
+                                                                 "Размерность : МПа ",
+                                                                 "Данные по обьёму холодной воды за A  ",
+                                                                 "Размерность : куб. метры "};
+        QTest::newRow("step with rows") << int(T::StepRows) << QStringList{"Данные по теплу за A  ",
+                                                                           "Размерность : ГКал ",
+                                                                           "Данные по массе за A  ",
+                                                                           "Размерность : тонны ",
+                                                                           "Данные по температуре за A  ",
+                                                                           "Размерность : град. ",
+                                                                           "Данные по давлению за A ",
+                                                                           "Размерность : МПа ",
+                                                                           "Данные по обьёму холодной воды за A  ",
+                                                                           "Размерность : куб. м.   "};
         QTest::newRow("step without rows") << int(T::StepNoRows)
                                            << QStringList{"Нет данных по теплу за A  ",
                                                           "  ",
@@ -327,8 +324,8 @@ private slots:
                     QVERIFY(!volume->legend()->markers(c->series(4, 0)).first()->isVisible());
                     QCOMPARE(c->series(4, 0)->count(), 3);
                 }
-                saveShots(c, pages, QStringLiteral("%1_%2").arg(current ? "current" : "older",
-                                                               hourly ? "hourly" : "daily"));
+                saveShots(c, pages,
+                          QStringLiteral("%1_%2").arg(current ? "current" : "older", hourly ? "hourly" : "daily"));
                 if (hourly) {
                     // Step to a day without rows and on to the last one.
                     QToolButton *next = c->findChild<QToolButton *>("ToolButton1");

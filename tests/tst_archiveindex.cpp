@@ -27,9 +27,10 @@ const QString kArchive = QStringLiteral("rk12345678");
 bool keyLookupIndexed(const QString &table)
 {
     QStringList plan;
-    QSqlQuery q = db::Database::exec(
-        QStringLiteral("explain query plan select * from %1 where type='H' and tdate=? and thour=?").arg(db::quoted(table)),
-        {QDate(2023, 5, 16), 1});
+    QSqlQuery q =
+        db::Database::exec(QStringLiteral("explain query plan select * from %1 where type='H' and tdate=? and thour=?")
+                               .arg(db::quoted(table)),
+                           {QDate(2023, 5, 16), 1});
     while (q.next())
         plan << q.value(3).toString();
     return plan.join(' ').contains(QLatin1String("USING INDEX"));
@@ -96,8 +97,9 @@ private slots:
         QVERIFY(keyLookupIndexed(kArchive));
 
         MainForm->FormActivate();
-        db::Database::exec("insert into abonent (name, adress, nomer, port, kc, modem) values (?, ?, ?, ?, 'false', 'false')",
-                           {"Школа 5", "ул. Мира, 1", pollscenario::kNomer, meter.slavePath()});
+        db::Database::exec(
+            "insert into abonent (name, adress, nomer, port, kc, modem) values (?, ?, ?, ?, 'false', 'false')",
+            {"Школа 5", "ул. Мира, 1", pollscenario::kNomer, meter.slavePath()});
         DataModule1->QueryTable1->refresh();
         DataModule1->QueryTable1->first();
         MainForm->meterLink().setSilenceTimeouts(150, 450);

@@ -204,8 +204,8 @@ private slots:
         QTest::addColumn<QStringList>("statuses");
         QTest::newRow("F2 erased") << QByteArray("\xF2") << 1.0f << QStringList();
         QTest::newRow("6F erased") << QByteArray("\x6F") << 1.0f << QStringList();
-        QTest::newRow("July record in June") << QByteArray("\x72") << 1.0f
-                                             << QStringList{"Нет данных за 7 час  2012.06.15 "};
+        QTest::newRow("July record in June")
+            << QByteArray("\x72") << 1.0f << QStringList{"Нет данных за 7 час  2012.06.15 "};
         QTest::newRow("negative Q1") << QByteArray("\x62") << -0.5f
                                      << QStringList{"ошибочное значение за 7 час  2012.06.15 "};
     }
@@ -363,8 +363,8 @@ private slots:
         QCOMPARE(reading.read(DailyFormatV3(), "D", d, d, m_buffer), ReadOutcome::Completed);
         QCOMPARE(reading.read(HourlyFormatV3(), "H", d, d, m_buffer), ReadOutcome::Completed);
         QVERIFY(m_buffer.isEmpty());
-        QCOMPARE(m_host.statuses, (QStringList{"Ошибочное значение за число 2012.06.15.",
-                                               "ошибочное значение за 1 час  2012.06.15 "}));
+        QCOMPARE(m_host.statuses,
+                 (QStringList{"Ошибочное значение за число 2012.06.15.", "ошибочное значение за 1 час  2012.06.15 "}));
     }
 
     void withoutEcho()

@@ -35,8 +35,7 @@ const QDate d1(2026, 3, 1), d2(2026, 3, 2), d3(2026, 3, 3), d4(2026, 3, 4), d5(2
 QList<QDate> pickers(const ArchiveWindow *w)
 {
     const ArchiveControls &c = w->controls();
-    return {c.DateTimePicker1->date(), c.DateTimePicker2->date(), c.DateTimePicker3->date(),
-            c.DateTimePicker4->date()};
+    return {c.DateTimePicker1->date(), c.DateTimePicker2->date(), c.DateTimePicker3->date(), c.DateTimePicker4->date()};
 }
 
 // Opens the current subscriber's archive window as the subscriber table
@@ -135,8 +134,8 @@ private slots:
                 // Every field is named for the operator's screen reader.
                 const ArchiveControls &c = w->controls();
                 for (QWidget *field : std::initializer_list<QWidget *>{
-                         c.DBEdit1, c.DBEdit2, c.DBEdit3, c.DBEdit4, c.DBEdit5, c.DBEdit6, c.DBEdit7,
-                         c.DateTimePicker1, c.DateTimePicker2, c.DateTimePicker3, c.DateTimePicker4, c.CGauge1})
+                         c.DBEdit1, c.DBEdit2, c.DBEdit3, c.DBEdit4, c.DBEdit5, c.DBEdit6, c.DBEdit7, c.DateTimePicker1,
+                         c.DateTimePicker2, c.DateTimePicker3, c.DateTimePicker4, c.CGauge1})
                     QVERIFY2(!field->accessibleName().isEmpty(), qPrintable(field->objectName()));
             },
             &seen);
@@ -159,8 +158,8 @@ private slots:
         const QDate today = QDate::currentDate();
         QTest::newRow("daily rows only") << QList<QDate>{d4, d2} << QList<QDate>{} << QList<QDate>{} << false
                                          << QList<QDate>{d2, d4, d2, d4};
-        QTest::newRow("hourly rows only") << QList<QDate>{} << QList<QDate>{d5, d3} << QList<QDate>{} << false
-                                          << QList<QDate>{d3, d5, d3, d5};
+        QTest::newRow("hourly rows only")
+            << QList<QDate>{} << QList<QDate>{d5, d3} << QList<QDate>{} << false << QList<QDate>{d3, d5, d3, d5};
         QTest::newRow("no rows") << QList<QDate>{} << QList<QDate>{} << QList<QDate>{} << false
                                  << QList<QDate>{today, today, today, today};
         QTest::newRow("empty integral table")
@@ -325,15 +324,15 @@ private slots:
         QTest::addColumn<QList<QDate>>("period");
         QTest::addColumn<QStringList>("left"); // "type:date" of the rows that stay
         QTest::addColumn<QList<QDate>>("preset");
-        QTest::newRow("daily inside") << false << QList<QDate>{d2, d3}
-                                      << QStringList{"D:01", "D:04", "H:02", "H:05"} << QList<QDate>{d1, d4};
+        QTest::newRow("daily inside") << false << QList<QDate>{d2, d3} << QStringList{"D:01", "D:04", "H:02", "H:05"}
+                                      << QList<QDate>{d1, d4};
         QTest::newRow("daily all") << false << QList<QDate>{d1, d5} << QStringList{"H:02", "H:05"}
                                    << QList<QDate>{d2, d5};
         QTest::newRow("hourly one day") << true << QList<QDate>{d5, d5}
                                         << QStringList{"D:01", "D:02", "D:03", "D:04", "H:02"} << QList<QDate>{d1, d4};
-        QTest::newRow("end before start") << false << QList<QDate>{d4, d1}
-                                          << QStringList{"D:01", "D:02", "D:03", "D:04", "H:02", "H:05"}
-                                          << QList<QDate>{d1, d4};
+        QTest::newRow("end before start")
+            << false << QList<QDate>{d4, d1} << QStringList{"D:01", "D:02", "D:03", "D:04", "H:02", "H:05"}
+            << QList<QDate>{d1, d4};
     }
     void deletion()
     {
@@ -354,10 +353,10 @@ private slots:
 
         // No: nothing changes.
         w->ui()->Button4->click();
-        QCOMPARE(m_messages->texts.last(),
-                 QStringLiteral("Удаляются записи %1 архива теплосчётчика 12345678 за период с %2 по %3\nТы  уверен ?")
-                     .arg(hourly ? "часового" : "суточного", Formats::ddmmyyyy(period[0]),
-                          Formats::ddmmyyyy(period[1])));
+        QCOMPARE(
+            m_messages->texts.last(),
+            QStringLiteral("Удаляются записи %1 архива теплосчётчика 12345678 за период с %2 по %3\nТы  уверен ?")
+                .arg(hourly ? "часового" : "суточного", Formats::ddmmyyyy(period[0]), Formats::ddmmyyyy(period[1])));
         QCOMPARE(meter.count("1=1"), 6);
         QCOMPARE(w->ui()->DateTimePicker1->date(), period[0]);
 
@@ -480,8 +479,8 @@ private slots:
         QTest::newRow("all hourly, GJ") << "1C" << true << false << "Что в часовом архиве"
                                         << QStringList{"2026.03.02", "2026.03.02", "2026.03.03"}
                                         << QStringList{"5", "23", "1"} << "ГДж";
-        QTest::newRow("daily of the period") << "" << false << true << "Что в суточном архиве"
-                                             << QStringList{"2026.03.02"} << QStringList{"0"} << "ГДж";
+        QTest::newRow("daily of the period")
+            << "" << false << true << "Что в суточном архиве" << QStringList{"2026.03.02"} << QStringList{"0"} << "ГДж";
         QTest::newRow("hourly of the period")
             << "" << true << true << "Что в часовом архиве" << QStringList{"2026.03.02", "2026.03.02"}
             << QStringList{"5", "23"} << "ГДж";

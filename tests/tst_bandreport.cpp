@@ -22,11 +22,16 @@ void tst_BandReport::masks_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("text");
-    QTest::newRow("two decimals, tie away from zero") << 2.675 << "0.00" << "2.68";
-    QTest::newRow("one decimal") << 70.25 << "0.0" << "70.3";
-    QTest::newRow("three decimals") << 12.0 << "0.000" << "12.000";
-    QTest::newRow("negative") << -0.125 << "0.00" << "-0.13";
-    QTest::newRow("no decimals") << 7.5 << "0" << "8";
+    QTest::newRow("two decimals, tie away from zero") << 2.675 << "0.00"
+                                                      << "2.68";
+    QTest::newRow("one decimal") << 70.25 << "0.0"
+                                 << "70.3";
+    QTest::newRow("three decimals") << 12.0 << "0.000"
+                                    << "12.000";
+    QTest::newRow("negative") << -0.125 << "0.00"
+                              << "-0.13";
+    QTest::newRow("no decimals") << 7.5 << "0"
+                                 << "8";
 }
 
 void tst_BandReport::masks()

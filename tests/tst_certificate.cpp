@@ -50,8 +50,8 @@ void tst_Certificate::cleanup()
 void tst_Certificate::reading(const QDate &date, const QString &nar, double q1, double m1, double q2, double m2,
                               double v)
 {
-    addRow(ReportDatabase::integral(), {{"tdate", date}, {"nar", nar}, {"Q1", q1}, {"M1", m1}, {"Q2", q2},
-                                           {"M2", m2}, {"V", v}});
+    addRow(ReportDatabase::integral(),
+           {{"tdate", date}, {"nar", nar}, {"Q1", q1}, {"M1", m1}, {"Q2", q2}, {"M2", m2}, {"V", v}});
 }
 
 namespace {
@@ -61,11 +61,9 @@ const QDate kStart(2024, 1, 1), kEnd(2024, 1, 31);
 QStringList currentGrid(const Certificate &c)
 {
     QStringList out;
-    for (const char *name : {"QRLabel6", "QRLabel24", "QRLabel26", "QRLabel28", "QRLabel30", "QRLabel18",
-                             "QRLabel22"})
+    for (const char *name : {"QRLabel6", "QRLabel24", "QRLabel26", "QRLabel28", "QRLabel30", "QRLabel18", "QRLabel22"})
         out << c.text(name);
-    for (const char *name : {"QRLabel12", "QRLabel13", "QRLabel14", "QRLabel15", "QRLabel16", "QRLabel17",
-                             "QRLabel2"})
+    for (const char *name : {"QRLabel12", "QRLabel13", "QRLabel14", "QRLabel15", "QRLabel16", "QRLabel17", "QRLabel2"})
         out << c.text(name);
     for (const char *name : {"QRLabel20", "QRLabel33", "QRLabel34", "QRLabel35", "QRLabel36", "QRLabel37"})
         out << c.text(name);
@@ -75,9 +73,9 @@ QStringList currentGrid(const Certificate &c)
 QStringList olderGrid(const Certificate &c)
 {
     QStringList out;
-    for (const char *name : {"QRLabel3", "QRLabel11", "QRLabel12", "QRLabel13", "QRLabel14", "QRLabel10",
-                             "QRLabel9", "QRLabel24", "QRLabel25", "QRLabel26", "QRLabel27", "QRLabel23",
-                             "QRLabel22", "QRLabel29", "QRLabel30", "QRLabel31", "QRLabel32"})
+    for (const char *name : {"QRLabel3", "QRLabel11", "QRLabel12", "QRLabel13", "QRLabel14", "QRLabel10", "QRLabel9",
+                             "QRLabel24", "QRLabel25", "QRLabel26", "QRLabel27", "QRLabel23", "QRLabel22", "QRLabel29",
+                             "QRLabel30", "QRLabel31", "QRLabel32"})
         out << c.text(name);
     return out;
 }
@@ -89,20 +87,20 @@ void tst_Certificate::cellsByVariant_data()
     QTest::addColumn<int>("variant");
     QTest::addColumn<QString>("grid");
     const QString inc = "|50.500|400.000|20.250|390.000|3.500|720";
-    QTest::newRow("current 1")
-        << Window::Current << 1
-        << "31.01.2024|150.500|1400.000|70.250|1390.000|13.500|1720|01.01.2024|100.000|1000.000|50.000|1000.000|10.000|1000" +
-               inc;
+    QTest::newRow("current 1") << Window::Current << 1
+                               << "31.01.2024|150.500|1400.000|70.250|1390.000|13.500|1720|01.01.2024|100.000|1000.000|"
+                                  "50.000|1000.000|10.000|1000" +
+                                      inc;
     QTest::newRow("current 2") << Window::Current << 2
                                << "31.01.2024|150.500|1400.000||||1720|01.01.2024|100.000|1000.000||||1000" + inc;
     QTest::newRow("current 3") << Window::Current << 3
                                << "31.01.2024|||70.250|1390.000||1720|01.01.2024|||50.000|1000.000||1000" + inc;
-    QTest::newRow("current 4")
-        << Window::Current << 4
-        << "31.01.2024|150.500|1400.000|70.250|1390.000|13.500|1720|01.01.2024|100.000|1000.000|50.000|1000.000|10.000|1000" +
-               inc;
-    QTest::newRow("current 7 fills no value") << Window::Current << 7
-                                              << "31.01.2024||||||1720|01.01.2024||||||1000" + inc;
+    QTest::newRow("current 4") << Window::Current << 4
+                               << "31.01.2024|150.500|1400.000|70.250|1390.000|13.500|1720|01.01.2024|100.000|1000.000|"
+                                  "50.000|1000.000|10.000|1000" +
+                                      inc;
+    QTest::newRow("current 7 fills no value")
+        << Window::Current << 7 << "31.01.2024||||||1720|01.01.2024||||||1000" + inc;
     const QString olderInc = "|50.500|400.000|20.250|390.000|720";
     QTest::newRow("older 1") << Window::Older << 1
                              << "31.01.2024|150.500|1400.000|70.250|1390.000|1720|01.01.2024|100.000|1000.000|50.000|"
@@ -207,10 +205,12 @@ void tst_Certificate::captionsByUnitAndMedium_data()
     QTest::addColumn<QString>("flag");
     QTest::addColumn<bool>("volume");
     QTest::addColumn<QString>("captions");
-    QTest::newRow("current Gcal mass") << Window::Current << "9C" << false
-                                       << "Q1,ГКал|M1, т|Q2,ГКал|M2, т|Q1п,ГКал|M1п, т|Q2п,ГКал|M2п, т| Q1п - Q2п,ГКал = ";
-    QTest::newRow("current GJ volume") << Window::Current << "XX" << true
-                                       << "Q1,ГДж|V1, м3|Q2,ГДж|V2, м3|Q1п,ГДж|V1п, м3|Q2п,ГДж|V2п, м3|Q1п - Q2п,ГДж = ";
+    QTest::newRow("current Gcal mass")
+        << Window::Current << "9C" << false
+        << "Q1,ГКал|M1, т|Q2,ГКал|M2, т|Q1п,ГКал|M1п, т|Q2п,ГКал|M2п, т| Q1п - Q2п,ГКал = ";
+    QTest::newRow("current GJ volume")
+        << Window::Current << "XX" << true
+        << "Q1,ГДж|V1, м3|Q2,ГДж|V2, м3|Q1п,ГДж|V1п, м3|Q2п,ГДж|V2п, м3|Q1п - Q2п,ГДж = ";
     QTest::newRow("older Gcal") << Window::Older << "9C" << false
                                 << "Q1,ГКал|M1, т|Q2,ГКал|M2, т|Q1п,ГКал|M1п, т|Q2п,ГКал|M2п, т|Q1п  -  Q2п, ГКал  = ";
     QTest::newRow("older GJ") << Window::Older << "XX" << true
@@ -230,8 +230,8 @@ void tst_Certificate::captionsByUnitAndMedium()
     const Certificate c = FillConsumptionCertificate(sel, flag, 1);
     const QStringList names = window == Window::Current
                                   ? QStringList{"QRLabel23", "QRLabel27", "QRLabel25", "QRLabel29", "QRLabel5",
-                                                "QRLabel7", "QRLabel8", "QRLabel9", "QRLabel39"}
-                                  : QStringList{"QRLabel4", "QRLabel5", "QRLabel6", "QRLabel7", "QRLabel16",
+                                                "QRLabel7",  "QRLabel8",  "QRLabel9",  "QRLabel39"}
+                                  : QStringList{"QRLabel4",  "QRLabel5",  "QRLabel6",  "QRLabel7", "QRLabel16",
                                                 "QRLabel18", "QRLabel19", "QRLabel20", "QRLabel34"};
     QStringList texts;
     for (const QString &n : names)
@@ -320,8 +320,8 @@ void tst_Certificate::volumeChannelPrintedOnRequest()
         QVERIFY2(!hidden.contains(text), text);
     sel.volumeChannel = true;
     const QStringList shown = report::layout({certificateReport(c, sel)}).first().texts();
-    for (const char *text : {"V( м3 )", "Vп, м3", "13.500", "10.000", "3.500", "Справка", "Школа 5", "RK-52 :",
-                             "стр. 1", "00001234"})
+    for (const char *text :
+         {"V( м3 )", "Vп, м3", "13.500", "10.000", "3.500", "Справка", "Школа 5", "RK-52 :", "стр. 1", "00001234"})
         QVERIFY2(shown.contains(text), text);
 }
 

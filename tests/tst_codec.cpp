@@ -41,8 +41,8 @@ private slots:
         QCOMPARE(word24(u"102700", 0).value(), 10000u);
         QCOMPARE(fine24(u"8601A0", 0).value(), 100000u);
         QCOMPARE(byteAt(u"00FF", 1).value(), 255u);
-        QVERIFY(!word16(u"E8", 0));     // outside the payload
-        QVERIFY(!word16(u"E8G3", 0));   // not hexadecimal
+        QVERIFY(!word16(u"E8", 0));   // outside the payload
+        QVERIFY(!word16(u"E8G3", 0)); // not hexadecimal
         QCOMPARE(bcdValue(u"37"), 37);
         QCOMPARE(bcdValue(u"3A"), -1);
         QCOMPARE(hexValueOr(u"zz"), -1);

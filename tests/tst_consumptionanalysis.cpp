@@ -88,10 +88,7 @@ struct Run {
     }
 };
 
-double storedDR()
-{
-    return db::Database::scalar("select DR from abonent")->toDouble();
-}
+double storedDR() { return db::Database::scalar("select DR from abonent")->toDouble(); }
 } // namespace
 
 class tst_ConsumptionAnalysis : public QObject {
@@ -107,11 +104,26 @@ private slots:
         QTest::addColumn<QString>("Qr");
         QTest::addColumn<QString>("EcQ");
         const float gcal = 4.186f;
-        QTest::newRow("Gcal, Tn -6") << gcal << -6.0f << 1.0f << "62.1" << "49.6" << "1.25" << "0.25";
-        QTest::newRow("GJ, Tn -6") << 1.0f << -6.0f << 5.0f << "62.1" << "49.6" << "5.23" << "0.23";
-        QTest::newRow("no meter heat") << gcal << -6.0f << -1.0f << "62.1" << "49.6" << "1.25" << "1.25";
-        QTest::newRow("Tn = TP") << gcal << 20.0f << 0.0f << "20.0" << "20.0" << "0.00" << "0.00";
-        QTest::newRow("Tn = TV") << gcal << -32.0f << 0.0f << "95.0" << "70.0" << "2.50" << "2.50";
+        QTest::newRow("Gcal, Tn -6") << gcal << -6.0f << 1.0f << "62.1"
+                                     << "49.6"
+                                     << "1.25"
+                                     << "0.25";
+        QTest::newRow("GJ, Tn -6") << 1.0f << -6.0f << 5.0f << "62.1"
+                                   << "49.6"
+                                   << "5.23"
+                                   << "0.23";
+        QTest::newRow("no meter heat") << gcal << -6.0f << -1.0f << "62.1"
+                                       << "49.6"
+                                       << "1.25"
+                                       << "1.25";
+        QTest::newRow("Tn = TP") << gcal << 20.0f << 0.0f << "20.0"
+                                 << "20.0"
+                                 << "0.00"
+                                 << "0.00";
+        QTest::newRow("Tn = TV") << gcal << -32.0f << 0.0f << "95.0"
+                                 << "70.0"
+                                 << "2.50"
+                                 << "2.50";
     }
     void day()
     {
@@ -279,9 +291,12 @@ private slots:
         QTest::newRow("no outdoor temperature") << current << false << 1 << "3.7"
                                                 << "Нет записей за исходный период времени. \nВозможно нет "
                                                    "данных по температуре наружного воздуха";
-        QTest::newRow("two meter rows, current") << current << true << 2 << "3.7" << "Ошибка в базе данных";
-        QTest::newRow("two meter rows, older") << older << true << 2 << "2.1" << "Ошибка вбазе данных";
-        QTest::newRow("version no number") << older << true << 1 << "" << "Ошибка в обращении к полям базе данных";
+        QTest::newRow("two meter rows, current") << current << true << 2 << "3.7"
+                                                 << "Ошибка в базе данных";
+        QTest::newRow("two meter rows, older") << older << true << 2 << "2.1"
+                                               << "Ошибка вбазе данных";
+        QTest::newRow("version no number") << older << true << 1 << ""
+                                           << "Ошибка в обращении к полям базе данных";
     }
     void checksAfterTheTable()
     {

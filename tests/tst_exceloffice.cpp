@@ -27,18 +27,18 @@ using Window = ArchiveSelection::Window;
 namespace {
 const QString kMay = QStringLiteral("май 2012");
 
-SpreadsheetFactory officeFactory() {
+SpreadsheetFactory officeFactory()
+{
     return [] { return std::make_unique<exceles>(); };
 }
 
-double serial(const QDate &d) {
-    return QDate(1899, 12, 30).daysTo(d);
-}
+double serial(const QDate &d) { return QDate(1899, 12, 30).daysTo(d); }
 
 // The sheet of a saved workbook, opened afresh in the office.
 struct OpenedSheet {
     exceles office;
-    bool open(const QString &file, const QString &sheet) {
+    bool open(const QString &file, const QString &sheet)
+    {
         if (!office.ready)
             return false;
         office.OpenWorkbook(file);
@@ -54,20 +54,23 @@ class tst_ExcelOffice : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         m_folder = std::make_unique<TempDataFolder>();
         if (!QFileInfo(OfficeSettings::program()).isExecutable())
             QSKIP("no spreadsheet office installed");
         exceles::workbookViewer() = [this](const QString &file) { m_shown << file; };
     }
-    void cleanupTestCase() {
+    void cleanupTestCase()
+    {
         exceles::workbookViewer() = nullptr;
         m_folder.reset();
     }
-    void init() {
+    void init()
+    {
         m_messages = std::make_unique<RecordingMessages>();
-        m_reports = m_folder->path() + QStringLiteral("/reports-") +
-                    QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') +
+        m_reports = m_folder->path() + QStringLiteral("/reports-") + QString::fromLatin1(QTest::currentTestFunction()) +
+                    QLatin1Char('-') +
                     QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         QDir().mkpath(m_reports);
         m_file = m_reports + QStringLiteral("/Иванов.xls");
@@ -77,7 +80,8 @@ private slots:
 
     // Each statement kind written by the office holds what the plain
     // layout says, cell by cell.
-    void statementAsLaidOut_data() {
+    void statementAsLaidOut_data()
+    {
         QTest::addColumn<int>("window");
         QTest::addColumn<char>("kind");
         QTest::addColumn<int>("variant");
@@ -99,7 +103,8 @@ private slots:
         QTest::newRow("older daily 2") << int(Window::Older) << 'D' << 2 << false << "9C"
                                        << "1.9";
     }
-    void statementAsLaidOut() {
+    void statementAsLaidOut()
+    {
         QFETCH(int, window);
         QFETCH(char, kind);
         QFETCH(int, variant);
@@ -132,8 +137,7 @@ private slots:
                 const QVariant want = expected->cells.value(at);
                 const QString where = at + QStringLiteral(": ") + want.toString();
                 if (!want.isValid()) {
-                    QVERIFY2(x.CellFormula(at).isEmpty(),
-                             qPrintable(at + " not empty: " + x.CellFormula(at)));
+                    QVERIFY2(x.CellFormula(at).isEmpty(), qPrintable(at + " not empty: " + x.CellFormula(at)));
                 } else if (want.typeId() == QMetaType::QDate) {
                     QCOMPARE(x.GetCellValue(at).toDouble(), serial(want.toDate()));
                     QCOMPARE(x.CellNumberFormat(at), QStringLiteral("DD.MM.YYYY"));
@@ -169,7 +173,8 @@ private slots:
     }
 
     // Two other months survive; the month is added; the workbook stays .xls.
-    void existingWorkbookKeepsOtherMonths() {
+    void existingWorkbookKeepsOtherMonths()
+    {
         {
             exceles x;
             QVERIFY(x.ready);
@@ -198,7 +203,8 @@ private slots:
 
     // The month sheet is found again; a shorter second export leaves
     // nothing of the longer first one.
-    void secondExportOfTheMonth() {
+    void secondExportOfTheMonth()
+    {
         RecordingHost host;
         const ArchiveSelection hourly = excelSelection(Window::Current, 'H');
         ExcelStatementExport(hourly, host, officeFactory()).ExportToExcel(1, dailyRows(30), m_reports);
@@ -213,24 +219,26 @@ private slots:
     }
 
     // The command registered at start-up reaches the office.
-    void registeredCommand() {
+    void registeredCommand()
+    {
         registerExcelStatements();
         QVERIFY(archiveCommands().excelStatement);
-        IniFile(IniFile::Kind::Kerbo)
-            .write(QStringLiteral("Excel"), QStringLiteral("Folder"), QStringLiteral("no"));
+        IniFile(IniFile::Kind::Kerbo).write(QStringLiteral("Excel"), QStringLiteral("Folder"), QStringLiteral("no"));
         RecordingHost host;
         archiveCommands().excelStatement(excelSelection(Window::Current), 1, host);
         QCOMPARE(m_messages->texts.size(), 1);
         QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Создайте директорию")));
     }
 
-    void namesStayInsideTheFolder_data() {
+    void namesStayInsideTheFolder_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("fileName");
         QTest::newRow("slash") << QStringLiteral("ООО/Тепло") << QStringLiteral("ООО_Тепло.xls");
         QTest::newRow("climb") << QStringLiteral("../../Иванов") << QStringLiteral(".._.._Иванов.xls");
     }
-    void namesStayInsideTheFolder() {
+    void namesStayInsideTheFolder()
+    {
         QFETCH(QString, name);
         QFETCH(QString, fileName);
         const QString inner = m_reports + QStringLiteral("/inner");
@@ -244,11 +252,11 @@ private slots:
         QCOMPARE(QDir(m_reports).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
-    void officeMissing() {
+    void officeMissing()
+    {
         const QString program = OfficeSettings::program(), pipe = OfficeSettings::pipeName();
         OfficeSettings::setProgram(QStringLiteral("/nonexistent/office/soffice"));
-        OfficeSettings::setPipeName(
-            QStringLiteral("kerbo52-missing-%1").arg(QCoreApplication::applicationPid()));
+        OfficeSettings::setPipeName(QStringLiteral("kerbo52-missing-%1").arg(QCoreApplication::applicationPid()));
         RecordingHost host;
         ExcelStatementExport(excelSelection(Window::Current), host, officeFactory())
             .ExportToExcel(1, dailyRows(2), m_reports);
@@ -261,10 +269,10 @@ private slots:
 
     // An office the operator runs (listening on the pipe) is used, never
     // ended, also on the path that asks the office to quit.
-    void operatorsOfficeIsNeverQuit() {
+    void operatorsOfficeIsNeverQuit()
+    {
         const QString pipe = OfficeSettings::pipeName(), program = OfficeSettings::program();
-        const QString operatorPipe =
-            QStringLiteral("kerbo52-operator-%1").arg(QCoreApplication::applicationPid());
+        const QString operatorPipe = QStringLiteral("kerbo52-operator-%1").arg(QCoreApplication::applicationPid());
         QTemporaryDir profile;
         QProcess office;
         office.setProgram(OfficeSettings::program());
@@ -304,9 +312,9 @@ private slots:
 
     // Widths, merges, formats and formulas as a spreadsheet program reads
     // them from the file (an .xlsx copy read with openpyxl).
-    void xlsxCopyReadBack() {
-        const QString python =
-            QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    void xlsxCopyReadBack()
+    {
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
         if (python.isEmpty() || QProcess::execute(python, {"-c", "import openpyxl"}) != 0)
             QSKIP("python3-openpyxl not installed");
         RecordingHost host;
@@ -318,18 +326,18 @@ private slots:
             QVERIFY(real.open(m_file, kMay));
             real.office.StoreCopy(copy, QStringLiteral("Calc MS Excel 2007 XML"));
         }
-        const QString script = QStringLiteral(
-            "import openpyxl,sys\n"
-            "ws=openpyxl.load_workbook(sys.argv[1])['май 2012']\n"
-            "cols={}\n"
-            "for d in ws.column_dimensions.values():\n"
-            "  for i in range(d.min, d.max + 1): cols[i]='hidden' if d.hidden else '%.2f' % d.width\n"
-            "for i in range(1, 15): print(chr(64 + i), cols.get(i))\n"
-            "print(sorted(str(r) for r in ws.merged_cells.ranges))\n"
-            "print(ws['C11'].value, ws['B11'].value, ws['E10'].value, ws['C9'].number_format, "
-            "ws['N8'].number_format)\n"
-            "print(ws['B1'].font.b, ws['A8'].font.sz, ws['C9'].border.top.style, "
-            "ws['C9'].border.left.style)\n");
+        const QString script =
+            QStringLiteral("import openpyxl,sys\n"
+                           "ws=openpyxl.load_workbook(sys.argv[1])['май 2012']\n"
+                           "cols={}\n"
+                           "for d in ws.column_dimensions.values():\n"
+                           "  for i in range(d.min, d.max + 1): cols[i]='hidden' if d.hidden else '%.2f' % d.width\n"
+                           "for i in range(1, 15): print(chr(64 + i), cols.get(i))\n"
+                           "print(sorted(str(r) for r in ws.merged_cells.ranges))\n"
+                           "print(ws['C11'].value, ws['B11'].value, ws['E10'].value, ws['C9'].number_format, "
+                           "ws['N8'].number_format)\n"
+                           "print(ws['B1'].font.b, ws['A8'].font.sz, ws['C9'].border.top.style, "
+                           "ws['C9'].border.left.style)\n");
         QProcess p;
         p.start(python, {"-c", script, copy});
         QVERIFY(p.waitForFinished(30000));

@@ -20,40 +20,43 @@ Q_DECLARE_METATYPE(ArchiveSelection::Window)
 namespace {
 const QString kMay = QStringLiteral("май 2012");
 
-void touch(const QString &file) {
+void touch(const QString &file)
+{
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
 }
 
-QVariant cell(const FakeSheet *s, const QString &at) {
-    return s ? s->cells.value(at) : QVariant();
-}
+QVariant cell(const FakeSheet *s, const QString &at) { return s ? s->cells.value(at) : QVariant(); }
 } // namespace
 
 class tst_ExcelStatement : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
+    void init()
+    {
         m_folder = std::make_unique<TempDataFolder>();
         m_messages = std::make_unique<RecordingMessages>();
         m_reports = m_folder->path() + QStringLiteral("/reports");
         QDir().mkpath(m_reports);
         m_file = m_reports + QStringLiteral("/Иванов.xls");
     }
-    void cleanup() {
+    void cleanup()
+    {
         m_messages.reset();
         m_folder.reset();
     }
 
-    void monthSheetName_data() {
+    void monthSheetName_data()
+    {
         QTest::addColumn<QDate>("end");
         QTest::addColumn<QString>("name");
         QTest::newRow("may") << QDate(2012, 5, 31) << kMay;
         QTest::newRow("january") << QDate(2013, 1, 1) << QStringLiteral("январь 2013");
         QTest::newRow("december") << QDate(2011, 12, 15) << QStringLiteral("декабрь 2011");
     }
-    void monthSheetName() {
+    void monthSheetName()
+    {
         QFETCH(QDate, end);
         QFETCH(QString, name);
         QCOMPARE(ExcelStatementExport::SheetNameFor(end), name);
@@ -61,18 +64,19 @@ private slots:
         QCOMPARE(ExcelStatementExport::MonthName(13), QString());
     }
 
-    void workbookFileStaysInFolder_data() {
+    void workbookFileStaysInFolder_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("fileName");
         QTest::newRow("plain") << QStringLiteral("Иванов") << QStringLiteral("Иванов.xls");
         QTest::newRow("slash") << QStringLiteral("ООО Тепло/Сеть") << QStringLiteral("ООО Тепло_Сеть.xls");
-        QTest::newRow("climb") << QStringLiteral("../../etc/passwd")
-                               << QStringLiteral(".._.._etc_passwd.xls");
+        QTest::newRow("climb") << QStringLiteral("../../etc/passwd") << QStringLiteral(".._.._etc_passwd.xls");
         QTest::newRow("dotdot") << QStringLiteral("..") << QStringLiteral("___.xls");
         QTest::newRow("reserved") << QStringLiteral("a\\b:c*?\"<>|") << QStringLiteral("a_b_c______.xls");
         QTest::newRow("empty") << QString() << QStringLiteral("_.xls");
     }
-    void workbookFileStaysInFolder() {
+    void workbookFileStaysInFolder()
+    {
         QFETCH(QString, name);
         QFETCH(QString, fileName);
         const QString file = ExcelStatementExport::WorkbookFile(m_reports, name);
@@ -80,7 +84,8 @@ private slots:
         QCOMPARE(QFileInfo(file).absolutePath(), m_reports);
     }
 
-    void currentRowValues_data() {
+    void currentRowValues_data()
+    {
         QTest::addColumn<int>("variant");
         QTest::addColumn<QString>("nvers");
         QTest::addColumn<QVariantList>("expected"); // columns a..p
@@ -88,24 +93,21 @@ private slots:
         const QDate d(2012, 5, 3);
         // q1 10.5, m1 20, t1 70.25, p1 0.5, q2 4.25, m2 19, t2 40.5, p2 0.3, qk 6, v 1.5, dq 0.25
         QTest::newRow("variant 1") << 1 << "3.7"
-                                   << QVariantList{d,    24,       10.5, 20.0,         70.25, double(0.5f),
-                                                   4.25, 19.0,     40.5, double(0.3f), 1.0,   29.75,
-                                                   6.0,  101000.0, 1.5,  0.25};
+                                   << QVariantList{d,    24,           10.5, 20.0,  70.25, double(0.5f), 4.25, 19.0,
+                                                   40.5, double(0.3f), 1.0,  29.75, 6.0,   101000.0,     1.5,  0.25};
         QTest::newRow("variant 4") << 4 << "3.7"
-                                   << QVariantList{d,    24,       10.5, 20.0,         70.25, double(0.5f),
-                                                   4.25, 19.0,     40.5, double(0.3f), 1.0,   29.75,
-                                                   6.0,  101000.0, 1.5,  0.25};
-        QTest::newRow("variant 2") << 2 << "3.7"
-                                   << QVariantList{d,    24, 10.5, 20.0,  70.25, E,        E,   E,
-                                                   40.5, E,  20.0, 29.75, 6.0,   101000.0, 1.5, 0.25};
-        QTest::newRow("variant 3") << 3 << "3.7"
-                                   << QVariantList{d,    24, E,    E,     70.25, E,        4.25, 19.0,
-                                                   40.5, E,  19.0, 29.75, 6.0,   101000.0, 1.5,  0.25};
+                                   << QVariantList{d,    24,           10.5, 20.0,  70.25, double(0.5f), 4.25, 19.0,
+                                                   40.5, double(0.3f), 1.0,  29.75, 6.0,   101000.0,     1.5,  0.25};
+        QTest::newRow("variant 2") << 2 << "3.7" << QVariantList{d,    24, 10.5, 20.0,  70.25, E,        E,   E,
+                                                                 40.5, E,  20.0, 29.75, 6.0,   101000.0, 1.5, 0.25};
+        QTest::newRow("variant 3") << 3 << "3.7" << QVariantList{d,    24, E,    E,     70.25, E,        4.25, 19.0,
+                                                                 40.5, E,  19.0, 29.75, 6.0,   101000.0, 1.5,  0.25};
         QTest::newRow("3.9 swaps Qk and dq")
             << 1 << "3.9" << QVariantList{d,    24,           10.5, 20.0,  70.25, double(0.5f), 4.25, 19.0,
                                           40.5, double(0.3f), 1.0,  29.75, 0.25,  101000.0,     1.5,  6.0};
     }
-    void currentRowValues() {
+    void currentRowValues()
+    {
         QFETCH(int, variant);
         QFETCH(QString, nvers);
         QFETCH(QVariantList, expected);
@@ -126,12 +128,14 @@ private slots:
         }
     }
 
-    void volumesFromTheConversion_data() {
+    void volumesFromTheConversion_data()
+    {
         QTest::addColumn<int>("window");
         QTest::newRow("current") << int(Window::Current);
         QTest::newRow("older") << int(Window::Older);
     }
-    void volumesFromTheConversion() {
+    void volumesFromTheConversion()
+    {
         QFETCH(int, window);
         const ArchiveSelection s = excelSelection(Window(window), 'D', true);
         const QVector<QVariantMap> rows{
@@ -144,11 +148,11 @@ private slots:
         QCOMPARE(float(row.at(10).toDouble()), float(double(v1) - double(v2)));
     }
 
-    void olderRowValues() {
+    void olderRowValues()
+    {
         const ArchiveSelection s = excelSelection(Window::Older);
-        QVector<QVariantMap> rows{
-            excelRow(QDate(2012, 5, 3), 0, 10.5, 20, 70.25, 0.5, 4.25, 19, 40.5, 0.3, 0, 0, 0),
-            excelRow(QDate(2012, 5, 4), 5, 3, 20, 70, 0.5, 4.25, 19, 40, 0.3, 0, 0, 0)};
+        QVector<QVariantMap> rows{excelRow(QDate(2012, 5, 3), 0, 10.5, 20, 70.25, 0.5, 4.25, 19, 40.5, 0.3, 0, 0, 0),
+                                  excelRow(QDate(2012, 5, 4), 5, 3, 20, 70, 0.5, 4.25, 19, 40, 0.3, 0, 0, 0)};
         rows[0].remove(QStringLiteral("thour")); // a null hour reads as 24
         const CellArray v1 = ExcelStatementExport::StatementValues(s, 1, rows);
         QCOMPARE(v1.first().size(), 14);
@@ -166,12 +170,14 @@ private slots:
     }
 
     // Layout cells that do not depend on the window.
-    void layoutCommon_data() {
+    void layoutCommon_data()
+    {
         QTest::addColumn<int>("window");
         QTest::newRow("current") << int(Window::Current);
         QTest::newRow("older") << int(Window::Older);
     }
-    void layoutCommon() {
+    void layoutCommon()
+    {
         QFETCH(int, window);
         const ArchiveSelection s =
             excelSelection(Window(window), 'D', false, QStringLiteral("9C"), QStringLiteral("2.5"));
@@ -189,8 +195,7 @@ private slots:
         QCOMPARE(cell(sh, "B10").toString(), QStringLiteral("=SUM(B8:B8)"));
         QCOMPARE(cell(sh, "E9").toString(), QStringLiteral("=AVERAGE(E8:E8)"));
         QCOMPARE(cell(sh, "M10").toString(), QStringLiteral("=SUM(M8:M8)"));
-        QCOMPARE(cell(sh, "B1").toString(),
-                 QStringLiteral(" Ведомость суточных параметров теплопотребления "));
+        QCOMPARE(cell(sh, "B1").toString(), QStringLiteral(" Ведомость суточных параметров теплопотребления "));
         QCOMPARE(cell(sh, "A3").toString(), QStringLiteral("Абонент: Иванов"));
         QCOMPARE(cell(sh, "A4").toString(), QStringLiteral(" Адрес абонента : ул. Ленина, 1"));
         QCOMPARE(cell(sh, "A5").toString(), QStringLiteral("Заводской номер теплосчётчика: 12345678"));
@@ -207,13 +212,13 @@ private slots:
         QVERIFY(!office.log.contains("SetBold a5"));
         QCOMPARE(office.log.count("SaveWorkbookAs " + m_file), 1);
         QVERIFY(office.log.contains("ShowExcel"));
-        QCOMPARE(cell(sh, "A11").toString(), window == int(Window::Older)
-                                                 ? QStringLiteral("Qk=Q1-Q2=6.25 Гкал")
-                                                 : QStringLiteral("Qk=6.00 Гкал"));
+        QCOMPARE(cell(sh, "A11").toString(),
+                 window == int(Window::Older) ? QStringLiteral("Qk=Q1-Q2=6.25 Гкал") : QStringLiteral("Qk=6.00 Гкал"));
         QCOMPARE(host.progress.last(), 0);
     }
 
-    void layoutCurrent() {
+    void layoutCurrent()
+    {
         const ArchiveSelection s = excelSelection(Window::Current, 'H', true, QStringLiteral("XX"));
         FakeOffice office;
         RecordingHost host;
@@ -237,10 +242,8 @@ private slots:
         QCOMPARE(cell(sh, "G5").toString(), QStringLiteral("Qи = Q2;Qп=0"));
         // Heat total 6+7+8 = 21 GJ, 21 / 4.19 = 5.01 Gcal; variant 3 has no blank before the bracket.
         QCOMPARE(cell(sh, "A13").toString(), QStringLiteral("Qk=21.00 ГДж( 5.01 Гкал)"));
-        QCOMPARE(cell(sh, "C15").toString(),
-                 QStringLiteral("Подпись  абонента ______________________________"));
-        QCOMPARE(cell(sh, "C17").toString(),
-                 QStringLiteral("Подпись   поставщика  ______________________________"));
+        QCOMPARE(cell(sh, "C15").toString(), QStringLiteral("Подпись  абонента ______________________________"));
+        QCOMPARE(cell(sh, "C17").toString(), QStringLiteral("Подпись   поставщика  ______________________________"));
         QCOMPARE(cell(sh, "A18").toString(), QStringLiteral("Фиксируемые коды ошибок :"));
         QVERIFY(cell(sh, "A19").toString().startsWith("1. 1xxxxxxx"));
         QVERIFY(cell(sh, "A26").toString().startsWith("8. xxxxxxx1"));
@@ -249,14 +252,14 @@ private slots:
         QVERIFY(office.log.contains("DrawLeftBorders a6:q12"));
         QVERIFY(office.log.contains("DrawTopBorders a6:p13"));
         QVERIFY(office.log.contains("SetSmallFont a6:p31"));
-        const QMap<QChar, double> widths{{'A', 8},    {'B', 4},    {'C', 8.14}, {'D', 8.43},
-                                         {'E', 5.57}, {'F', 5.29}, {'G', 8.14}, {'H', 8.43},
-                                         {'I', 5.57}, {'J', 5.29}, {'K', 7.89}, {'L', 7.89},
+        const QMap<QChar, double> widths{{'A', 8},    {'B', 4},    {'C', 8.14}, {'D', 8.43}, {'E', 5.57}, {'F', 5.29},
+                                         {'G', 8.14}, {'H', 8.43}, {'I', 5.57}, {'J', 5.29}, {'K', 7.89}, {'L', 7.89},
                                          {'M', 8.14}, {'N', 7.43}, {'O', 8.43}, {'P', 5.29}};
         QCOMPARE(sh->widths, widths);
     }
 
-    void layoutVariantTwoAndLongFormula() {
+    void layoutVariantTwoAndLongFormula()
+    {
         FakeOffice office;
         RecordingHost host;
         ExcelStatementExport(excelSelection(Window::Current), host, office.factory())
@@ -276,7 +279,8 @@ private slots:
                  QStringLiteral("Q = Q1 - Q2 = Qк + Qу = M2*(h1-h2) + (M1-M2)*(h1-hk)"));
     }
 
-    void layoutOlder() {
+    void layoutOlder()
+    {
         const ArchiveSelection s =
             excelSelection(Window::Older, 'H', false, QStringLiteral("9C"), QStringLiteral("1.5"));
         FakeOffice office;
@@ -291,10 +295,8 @@ private slots:
         QVERIFY(!cell(sh, "K11").isValid()); // k is summed for variants 1 and 4 only
         QCOMPARE(cell(sh, "B11").toString(), QStringLiteral("=COUNT(B8:B9)"));
         QCOMPARE(cell(sh, "A12").toString(), QStringLiteral("Qk=Q1=22.00 ГДж ( 5.25 Гкал)"));
-        QCOMPARE(cell(sh, "C15").toString(),
-                 QStringLiteral("Подпись  потребителя ______________________________"));
-        QCOMPARE(cell(sh, "C17").toString(),
-                 QStringLiteral("Подпись   поставщика  ______________________________"));
+        QCOMPARE(cell(sh, "C15").toString(), QStringLiteral("Подпись  потребителя ______________________________"));
+        QCOMPARE(cell(sh, "C17").toString(), QStringLiteral("Подпись   поставщика  ______________________________"));
         QCOMPARE(cell(sh, "A18").toString(), QStringLiteral("Фиксируемые коды ошибок :"));
         QVERIFY(cell(sh, "A26").toString().startsWith("8. "));
         QCOMPARE(sh->widths.value('K'), 0.0);
@@ -308,7 +310,8 @@ private slots:
         QVERIFY(!sh->formats.contains("O8:P11"));
     }
 
-    void sheetFoundByName() {
+    void sheetFoundByName()
+    {
         touch(m_file);
         FakeOffice office;
         office.files[m_file] =
@@ -327,11 +330,12 @@ private slots:
 
     // Without a default-named sheet the new month gets the added sheet; the
     // older month keeps its name and cells.
-    void olderMonthNeverRenamed() {
+    void olderMonthNeverRenamed()
+    {
         touch(m_file);
         FakeOffice office;
-        office.files[m_file] = FakeWorkbook{
-            m_file, {FakeSheet{QStringLiteral("март 2012"), {{"A8", 7.0}}, {}, {}, {}, false, {}}}};
+        office.files[m_file] =
+            FakeWorkbook{m_file, {FakeSheet{QStringLiteral("март 2012"), {{"A8", 7.0}}, {}, {}, {}, false, {}}}};
         RecordingHost host;
         ExcelStatementExport e(excelSelection(Window::Older), host, office.factory());
         e.ExportToExcel(1, dailyRows(1), m_reports);
@@ -343,7 +347,8 @@ private slots:
         QCOMPARE(e.sheetNumber, 2);
     }
 
-    void secondExportClearsAllOfTheFirst() {
+    void secondExportClearsAllOfTheFirst()
+    {
         FakeOffice office;
         RecordingHost host;
         const ArchiveSelection s = excelSelection(Window::Current, 'H');
@@ -351,37 +356,37 @@ private slots:
         ExcelStatementExport(s, host, office.factory()).ExportToExcel(1, dailyRows(2), m_reports);
         const FakeSheet *sh = office.sheet(m_file, kMay);
         QVERIFY(sh);
-        QVERIFY2(office.log.contains("ClearRange a1:q1223"),
-                 qPrintable(office.log.filter("ClearRange").join(',')));
+        QVERIFY2(office.log.contains("ClearRange a1:q1223"), qPrintable(office.log.filter("ClearRange").join(',')));
         int last = 0;
         for (const QString &key : sh->cells.keys())
             last = std::max(last, FakeSpreadsheet::rowOf(key));
         QCOMPARE(last, 8 + 2 + 15); // the second export's legend
     }
 
-    void outcomes_data() {
+    void outcomes_data()
+    {
         QTest::addColumn<QStringList>("refuse");
         QTest::addColumn<bool>("reachable");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("office missing")
-            << QStringList() << false << QStringList{"Не удаётся загрузить MS Excel"} << false;
+        QTest::newRow("office missing") << QStringList() << false << QStringList{"Не удаётся загрузить MS Excel"}
+                                        << false;
         QTest::newRow("comma format") << QStringList{"SetNumberFormat 0.00"} << true << QStringList() << true;
-        QTest::newRow("no format")
-            << QStringList{"SetNumberFormat 0.00", "SetNumberFormat 0,00"} << true
-            << QStringList(6, " Поставьте в OS Windows разделитель целой и дробной части числа - '.'")
-            << true;
-        QTest::newRow("save as refused")
-            << QStringList{"SaveWorkbookAs"} << true
-            << QStringList{"Недопустимый символ в имени файла : " + QDir::tempPath()} << false;
-        QTest::newRow("failed call")
-            << QStringList{"MergeRange"} << true
-            << QStringList{"Ошибка при записи отчёта в MS Excel: refused: MergeRange a6:a7"} << false;
+        QTest::newRow("no format") << QStringList{"SetNumberFormat 0.00", "SetNumberFormat 0,00"} << true
+                                   << QStringList(
+                                          6, " Поставьте в OS Windows разделитель целой и дробной части числа - '.'")
+                                   << true;
+        QTest::newRow("save as refused") << QStringList{"SaveWorkbookAs"} << true
+                                         << QStringList{"Недопустимый символ в имени файла : " + QDir::tempPath()}
+                                         << false;
+        QTest::newRow("failed call") << QStringList{"MergeRange"} << true
+                                     << QStringList{"Ошибка при записи отчёта в MS Excel: refused: MergeRange a6:a7"}
+                                     << false;
         QTest::newRow("no sheet") << QStringList{"ignore RenameSheet"} << true
-                                  << QStringList{"Лист 'май 2012' не найден", "Не найден лист с данными"}
-                                  << false;
+                                  << QStringList{"Лист 'май 2012' не найден", "Не найден лист с данными"} << false;
     }
-    void outcomes() {
+    void outcomes()
+    {
         QFETCH(QStringList, refuse);
         QFETCH(bool, reachable);
         QFETCH(QStringList, messages);
@@ -404,11 +409,11 @@ private slots:
             QVERIFY(office.log.contains("QuitExcel"));
     }
 
-    void wrongPasswordGoesOn() {
+    void wrongPasswordGoesOn()
+    {
         touch(m_file);
         FakeOffice office;
-        office.files[m_file] =
-            FakeWorkbook{m_file, {FakeSheet{kMay, {}, {}, {}, {}, true, QStringLiteral("other")}}};
+        office.files[m_file] = FakeWorkbook{m_file, {FakeSheet{kMay, {}, {}, {}, {}, true, QStringLiteral("other")}}};
         RecordingHost host;
         ExcelStatementExport(excelSelection(Window::Current), host, office.factory())
             .ExportToExcel(1, dailyRows(1), m_reports);
@@ -418,7 +423,8 @@ private slots:
     }
 
     // The command: report folder, the rows of the period and kind, the export.
-    void command_data() {
+    void command_data()
+    {
         QTest::addColumn<Window>("window");
         QTest::addColumn<QString>("folder"); // "" for the test's report folder
         QTest::addColumn<char>("kind");
@@ -426,20 +432,18 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString current = "Создайте директорию ,где будут храниться файлы отчётов в формате MS Excel.\n"
                                 "Перейдите в меню: Настройки для файлов отчётов";
-        const QString older =
-            "Создайте директорию ,\nгде будут храниться файлы \nотчётов в среде MS Excel в меню: "
-            "\nНастройки  \nДля файлов отчётов";
+        const QString older = "Создайте директорию ,\nгде будут храниться файлы \nотчётов в среде MS Excel в меню: "
+                              "\nНастройки  \nДля файлов отчётов";
         QTest::newRow("no folder, current") << Window::Current << "no" << 'D' << 1 << current;
         QTest::newRow("no folder, older") << Window::Older << "no" << 'D' << 1 << older;
         QTest::newRow("removed folder") << Window::Current << "/nonexistent/reports" << 'D' << 1 << current;
-        QTest::newRow("no rows of the kind")
-            << Window::Current << "" << 'H' << 1 << "нет информации  в запросе";
-        QTest::newRow("variant 5") << Window::Current << "" << 'D' << 5
-                                   << "Вариант тепла должен быть от 1 до 4";
+        QTest::newRow("no rows of the kind") << Window::Current << "" << 'H' << 1 << "нет информации  в запросе";
+        QTest::newRow("variant 5") << Window::Current << "" << 'D' << 5 << "Вариант тепла должен быть от 1 до 4";
         QTest::newRow("current") << Window::Current << "" << 'D' << 1 << "";
         QTest::newRow("older") << Window::Older << "" << 'D' << 3 << "";
     }
-    void command() {
+    void command()
+    {
         QFETCH(Window, window);
         QFETCH(QString, folder);
         QFETCH(char, kind);
@@ -450,10 +454,9 @@ private slots:
         DataModule1->ensureArchive("12345678", version);
         const QString table = db::quoted(db::archiveTableName("12345678"));
         for (int day = 30; day <= 32; ++day) // two days of May and one of June
-            db::Database::exec(
-                "insert into " + table +
-                    "(tdate,thour,q1,m1,t1,q2,m2,t2,err,type) values(?,?,?,?,?,?,?,?,?,?)",
-                {QDate(2012, 5, 1).addDays(day - 1), 24, 5.5, 10, 70, 2, 9, 40, "00000000", "D"});
+            db::Database::exec("insert into " + table +
+                                   "(tdate,thour,q1,m1,t1,q2,m2,t2,err,type) values(?,?,?,?,?,?,?,?,?,?)",
+                               {QDate(2012, 5, 1).addDays(day - 1), 24, 5.5, 10, 70, 2, 9, 40, "00000000", "D"});
         delete DataModule1;
         DataModule1 = nullptr;
         if (folder.isEmpty())

@@ -89,12 +89,12 @@ private slots:
         const QStringList failed{"Балланс не удалось получить"};
         QTest::newRow("answer, no echo") << O::Answer << false << 0 << "" << 1200 << QStringList{kBalance} << 1 << 0LL;
         // The echo's quoted code and the 0 in it are neither OK nor the answer.
-        QTest::newRow("answer after an echo") << O::Answer << true << 0 << "9600" << 9600 << QStringList{kBalance} << 1
-                                              << 0LL;
+        QTest::newRow("answer after an echo")
+            << O::Answer << true << 0 << "9600" << 9600 << QStringList{kBalance} << 1 << 0LL;
         QTest::newRow("answer split across reads")
             << O::Answer << false << 40 << "2400" << 4800 << QStringList{kBalance} << 1 << 0LL;
-        QTest::newRow("ERROR") << O::Error << true << 0 << "" << 1200 << QStringList{"Команда недоступна.", "ERROR"} << 1
-                               << 0LL;
+        QTest::newRow("ERROR") << O::Error << true << 0 << "" << 1200 << QStringList{"Команда недоступна.", "ERROR"}
+                               << 1 << 0LL;
         QTest::newRow("silence") << O::Silence << false << 0 << "" << 1200 << failed << 2 << 20'000LL;
         QTest::newRow("OK, then nothing") << O::OkOnly << false << 0 << "" << 1200 << failed << 2 << 40'000LL;
     }
@@ -157,14 +157,22 @@ private slots:
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
-        const QString badCode = QStringLiteral("Номер для определения балланса может содержать только цифры и знаки * и #");
+        const QString badCode =
+            QStringLiteral("Номер для определения балланса может содержать только цифры и знаки * и #");
         const QString badPort = QStringLiteral("Выберите нужный COM - порт в настройках программы");
-        QTest::newRow("second command after ;") << "COM1" << "*100#;+CMGD=1" << badCode;
-        QTest::newRow("quote ends the code") << "COM1" << "*100#\",15\r" << badCode;
-        QTest::newRow("empty code") << "COM1" << "" << badCode;
-        QTest::newRow("COM10") << "COM10" << "*100#" << badPort;
-        QTest::newRow("no port") << "" << "*100#" << badPort;
-        QTest::newRow("port that cannot open") << "COM7" << "*100#" << "Ошибка в иницилизации порта !!!";
+        QTest::newRow("second command after ;") << "COM1"
+                                                << "*100#;+CMGD=1" << badCode;
+        QTest::newRow("quote ends the code") << "COM1"
+                                             << "*100#\",15\r" << badCode;
+        QTest::newRow("empty code") << "COM1"
+                                    << "" << badCode;
+        QTest::newRow("COM10") << "COM10"
+                               << "*100#" << badPort;
+        QTest::newRow("no port") << ""
+                                 << "*100#" << badPort;
+        QTest::newRow("port that cannot open") << "COM7"
+                                               << "*100#"
+                                               << "Ошибка в иницилизации порта !!!";
     }
     void refused()
     {
@@ -190,16 +198,18 @@ private slots:
         MainForm->N14Click();
         QCOMPARE(bench.messages.texts, QStringList{"Выставьте в настройках у абонента номер COM-порта."});
 
-        db::Database::exec("insert into abonent (name, adress, port) values (?, ?, ?)", {"Котельная", "Лесная, 1", "COM1"});
+        db::Database::exec("insert into abonent (name, adress, port) values (?, ?, ?)",
+                           {"Котельная", "Лесная, 1", "COM1"});
         DataModule1->QueryTable1->refresh();
         DataModule1->QueryTable1->first();
         TForm5 *startUp = Form5;
         QString caption, port, code;
-        whileModal([] { return Form5; }, [&](QDialog *w) {
-            caption = w->windowTitle();
-            port = Form5->port;
-            code = Form5->ui()->Edit1->text();
-        });
+        whileModal([] { return Form5; },
+                   [&](QDialog *w) {
+                       caption = w->windowTitle();
+                       port = Form5->port;
+                       code = Form5->ui()->Edit1->text();
+                   });
         MainForm->N14Click();
         QCOMPARE(caption, QStringLiteral("Проверка балланса"));
         QCOMPARE(port, QStringLiteral("COM1"));
@@ -214,14 +224,15 @@ private slots:
         TForm1 *startUp = Form1;
         QString shown;
         bool staysOpen = false;
-        whileModal([] { return Form1; }, [&](QDialog *w) {
-            shown = Form1->ui()->ComComboBox1->currentText();
-            Form1->ui()->ComComboBox1->setCurrentText("Custom");
-            Form1->ui()->Button1->click();
-            staysOpen = w->isVisible();
-            Form1->ui()->ComComboBox1->setCurrentText("19200");
-            Form1->ui()->Button1->click();
-        });
+        whileModal([] { return Form1; },
+                   [&](QDialog *w) {
+                       shown = Form1->ui()->ComComboBox1->currentText();
+                       Form1->ui()->ComComboBox1->setCurrentText("Custom");
+                       Form1->ui()->Button1->click();
+                       staysOpen = w->isVisible();
+                       Form1->ui()->ComComboBox1->setCurrentText("19200");
+                       Form1->ui()->Button1->click();
+                   });
         MainForm->N13Click();
         QCOMPARE(shown, QStringLiteral("1200"));
         QVERIFY(staysOpen);
@@ -230,11 +241,12 @@ private slots:
         QCOMPARE(Form1, startUp);
 
         // The stored value comes back; "Выход" stores nothing.
-        whileModal([] { return Form1; }, [&](QDialog *) {
-            shown = Form1->ui()->ComComboBox1->currentText();
-            Form1->ui()->ComComboBox1->setCurrentText("300");
-            Form1->ui()->Button2->click();
-        });
+        whileModal([] { return Form1; },
+                   [&](QDialog *) {
+                       shown = Form1->ui()->ComComboBox1->currentText();
+                       Form1->ui()->ComComboBox1->setCurrentText("300");
+                       Form1->ui()->Button2->click();
+                   });
         MainForm->N13Click();
         QCOMPARE(shown, QStringLiteral("19200"));
         QCOMPARE(GsmModemSpeed::text(), QStringLiteral("19200"));

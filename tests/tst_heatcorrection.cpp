@@ -212,8 +212,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no TXW") << QVariant("5") << QVariant() << false
                                 << QStringLiteral("Не задана темепература , на которую надо корректировать данные ");
-        QTest::newRow("two subscribers of the meter") << QVariant("5") << QVariant(15.9) << true
-                                                      << QStringLiteral("Нарушена целостность базы данных");
+        QTest::newRow("two subscribers of the meter")
+            << QVariant("5") << QVariant(15.9) << true << QStringLiteral("Нарушена целостность базы данных");
         QTest::newRow("TXW above the table") << QVariant("5") << QVariant(162.0) << false
                                              << QStringLiteral("Ошибка в интерполяционном вычислении энтальпии");
         QTest::newRow("TCW below the table") << QVariant("-1") << QVariant(15.9) << false

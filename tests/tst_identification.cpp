@@ -232,11 +232,20 @@ private slots:
         const QString gcalBlock = "019C0000000000000000000000000000";
         for (const QString line : {"direct", "collector", "controller"}) {
             const QByteArray l = line.toLatin1();
-            QTest::newRow(l + ", 1.5") << "15" << "01" << gcalBlock << line << "XX" << "30" << false;
-            QTest::newRow(l + ", 2.5") << "25" << "02" << gcalBlock << line << "01" << "XX" << true;
-            QTest::newRow(l + ", 3.7") << "37" << "04" << gcalBlock << line << "01" << "30" << true;
+            QTest::newRow(l + ", 1.5") << "15"
+                                       << "01" << gcalBlock << line << "XX"
+                                       << "30" << false;
+            QTest::newRow(l + ", 2.5") << "25"
+                                       << "02" << gcalBlock << line << "01"
+                                       << "XX" << true;
+            QTest::newRow(l + ", 3.7") << "37"
+                                       << "04" << gcalBlock << line << "01"
+                                       << "30" << true;
         }
-        QTest::newRow("3.9 in GJ") << "39" << "01" << QString(32, '0') << "direct" << "XX" << "30" << false;
+        QTest::newRow("3.9 in GJ") << "39"
+                                   << "01" << QString(32, '0') << "direct"
+                                   << "XX"
+                                   << "30" << false;
     }
     void identifiesOverTheLine()
     {
@@ -309,7 +318,8 @@ private slots:
         QTest::newRow("garbled echo") << int(K::GarbledEcho) << -1 << QList<bool>{} << QStringList{kNotUnderstood} << 1;
         QTest::newRow("stray characters before the echo")
             << int(K::ShiftedEcho) << -1 << QList<bool>{} << QStringList{kErrorInReply} << 1;
-        QTest::newRow("lower-case hex") << int(K::LowerCaseHex) << -1 << QList<bool>{} << QStringList{kNotUnderstood} << 1;
+        QTest::newRow("lower-case hex") << int(K::LowerCaseHex) << -1 << QList<bool>{} << QStringList{kNotUnderstood}
+                                        << 1;
         QTest::newRow("short reply") << int(K::ShortReply) << -1 << QList<bool>{false} << QStringList{kNoAnswer} << 4;
         QTest::newRow("extra bytes") << int(K::ExtraBytes) << -1 << QList<bool>{false} << QStringList{kNoAnswer} << 4;
         QTest::newRow("silent, retried once")
@@ -357,8 +367,12 @@ private slots:
         QTest::addColumn<QString>("variant");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("requests");
-        QTest::newRow("version 3A") << "3A" << "01" << "ошибка в переводе числа" << 1;
-        QTest::newRow("variant 0A") << "37" << "0A" << "Ошибка в переводе числа" << 2;
+        QTest::newRow("version 3A") << "3A"
+                                    << "01"
+                                    << "ошибка в переводе числа" << 1;
+        QTest::newRow("variant 0A") << "37"
+                                    << "0A"
+                                    << "Ошибка в переводе числа" << 2;
     }
     void undecimalNumbers()
     {
@@ -384,24 +398,28 @@ private slots:
         QTest::addColumn<QString>("text");        // empty: accepted
         QTest::addColumn<bool>("gaugeKept");
 
-        QTest::newRow("no stored number takes the meter's") << QStringList{} << "" << "" << false;
-        QTest::newRow("stored number of another length") << QStringList{} << "1234" << "" << false;
-        QTest::newRow("the subscriber's own number")
-            << QStringList{"Школа 51|ул. Мира 1"} << "12345678" << "" << false;
-        QTest::newRow("held by another subscriber")
-            << QStringList{"Больница|ул. Ленина 3"} << ""
-            << "счётчик с номером : 12345678 записан у абонента Больница\nc адресом ул. Ленина 3. \nперейдите на этот абонент"
-            << false;
+        QTest::newRow("no stored number takes the meter's") << QStringList{} << ""
+                                                            << "" << false;
+        QTest::newRow("stored number of another length") << QStringList{} << "1234"
+                                                         << "" << false;
+        QTest::newRow("the subscriber's own number") << QStringList{"Школа 51|ул. Мира 1"} << "12345678"
+                                                     << "" << false;
+        QTest::newRow("held by another subscriber") << QStringList{"Больница|ул. Ленина 3"} << ""
+                                                    << "счётчик с номером : 12345678 записан у абонента Больница\nc "
+                                                       "адресом ул. Ленина 3. \nперейдите на этот абонент"
+                                                    << false;
         // "Школа 5" is part of "Школа 51" but another subscriber all the same.
         QTest::newRow("held by a subscriber with a shorter name")
             << QStringList{"Школа 5|ул. Мира 1"} << ""
-            << "счётчик с номером : 12345678 записан у абонента Школа 5\nc адресом ул. Мира 1. \nперейдите на этот абонент"
+            << "счётчик с номером : 12345678 записан у абонента Школа 5\nc адресом ул. Мира 1. \nперейдите на этот "
+               "абонент"
             << false;
         QTest::newRow("held twice") << QStringList{"Больница|ул. Ленина 3", "Школа 7|ул. Мира 7"} << ""
                                     << "Нарушена целостность базы данных" << true;
         QTest::newRow("another meter than the stored one")
             << QStringList{} << "87654321"
-            << "Прочитан счётчик с другим заводским номером. \nВ базе данных прочитан счётчик 87654321 .\nИз прибора прочитан номер : 12345678 "
+            << "Прочитан счётчик с другим заводским номером. \nВ базе данных прочитан счётчик 87654321 .\nИз прибора "
+               "прочитан номер : 12345678 "
             << true;
     }
     void factoryNumberCheck()

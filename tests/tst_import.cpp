@@ -367,26 +367,22 @@ void tst_Import::flowScaleCodes_data()
     QTest::addColumn<QString>("codes"); // du1|du2 of the meter row, stored before as 7|9
 
     // The record holds the counts Q1 1000, M1 5000, Q2 100, M2 4999.
-    QTest::newRow("earlier installation: tenths, codes kept")
-        << "du1=00"
-        << "du2=00"
-        << "100|500|10|499.9|90"
-        << "7|9";
-    QTest::newRow("codes 50 and 20: tenths and hundredths")
-        << "du1=0x32"
-        << "du2=0x14"
-        << "100|500|1|49.99|99"
-        << "50|20";
-    QTest::newRow("codes 81 and 100: units and tenths")
-        << "du1=0x51"
-        << "du2=0x64"
-        << "1000|5000|10|499.9|990"
-        << "81|100";
-    QTest::newRow("a code for channel 1 only")
-        << "du1=0x14"
-        << "du2=00"
-        << "10|50|10|499.9|0"
-        << "20|9";
+    QTest::newRow("earlier installation: tenths, codes kept") << "du1=00"
+                                                              << "du2=00"
+                                                              << "100|500|10|499.9|90"
+                                                              << "7|9";
+    QTest::newRow("codes 50 and 20: tenths and hundredths") << "du1=0x32"
+                                                            << "du2=0x14"
+                                                            << "100|500|1|49.99|99"
+                                                            << "50|20";
+    QTest::newRow("codes 81 and 100: units and tenths") << "du1=0x51"
+                                                        << "du2=0x64"
+                                                        << "1000|5000|10|499.9|990"
+                                                        << "81|100";
+    QTest::newRow("a code for channel 1 only") << "du1=0x14"
+                                               << "du2=00"
+                                               << "10|50|10|499.9|0"
+                                               << "20|9";
     QTest::newRow("no du2 line") << "du1=0x00"
                                  << ""
                                  << "10|50|10|499.9|0"

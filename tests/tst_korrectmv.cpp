@@ -55,8 +55,8 @@ private slots:
         b.insert({{"Qk", -1.0}, {"V", 12.34}});
         addRow(kTable, a);
         addRow(kTable, b);
-        addRow(kTable, archiveRow(QDate(2024, 1, 9), "D", 0, 1, 1, 1, 1));   // before the period
-        addRow(kTable, archiveRow(QDate(2024, 1, 10), "H", 5, 1, 1, 1, 1));  // another kind
+        addRow(kTable, archiveRow(QDate(2024, 1, 9), "D", 0, 1, 1, 1, 1));  // before the period
+        addRow(kTable, archiveRow(QDate(2024, 1, 10), "H", 5, 1, 1, 1, 1)); // another kind
         QVERIFY(KorrectMV(31, kSerial).FillVolumeTable(QDate(2024, 1, 10), QDate(2024, 1, 11), true));
         QVERIFY(messages.texts.isEmpty());
 

@@ -31,9 +31,12 @@ private slots:
         QTest::newRow("no echo") << "0102030405" << true << true << ok << "0102030405";
         QTest::newRow("lower case") << "0a02030405" << false << false << int(ReplyVerdict::NotHex) << "";
         QTest::newRow("letter at 10") << "x @05002AK010203040" << true << false << ok << "010203040";
-        QTest::newRow("letter at 10, floor") << "x @05002AK010203040" << true << true << int(ReplyVerdict::TooShort) << "";
-        QTest::newRow("letter at 11") << "xx @05002AK01020304" << true << false << int(ReplyVerdict::LetterTooFar) << "";
-        QTest::newRow("letter at 11, no position test") << "xx @05002AK01020304" << false << false << int(ReplyVerdict::Accepted) << "01020304";
+        QTest::newRow("letter at 10, floor")
+            << "x @05002AK010203040" << true << true << int(ReplyVerdict::TooShort) << "";
+        QTest::newRow("letter at 11") << "xx @05002AK01020304" << true << false << int(ReplyVerdict::LetterTooFar)
+                                      << "";
+        QTest::newRow("letter at 11, no position test")
+            << "xx @05002AK01020304" << false << false << int(ReplyVerdict::Accepted) << "01020304";
         QTest::newRow("garbled echo") << " #05002A?0102030405" << true << true << int(ReplyVerdict::NotHex) << "";
     }
     void acceptance()

@@ -32,7 +32,8 @@ private slots:
     void scenarioFileMatchesTheTests()
     {
         QString why;
-        const auto scenario = MeterScenario::fromFile(KERBO_TEST_DATA "/../../tools/scenarios/rk52_v37_archive.txt", &why);
+        const auto scenario =
+            MeterScenario::fromFile(KERBO_TEST_DATA "/../../tools/scenarios/rk52_v37_archive.txt", &why);
         QVERIFY2(scenario, qPrintable(why));
         MeterMemory expected;
         pollscenario::fill(expected);

@@ -149,7 +149,8 @@ private slots:
     void scenarioFile()
     {
         QString why;
-        const auto s = MeterScenario::fromFile(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../tools/scenarios/rk52_v37.txt"), &why);
+        const auto s = MeterScenario::fromFile(
+            QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../tools/scenarios/rk52_v37.txt"), &why);
         QVERIFY2(s, qPrintable(why));
         QCOMPARE(s->nomer, 5);
         QVERIFY(s->echo);

@@ -74,8 +74,9 @@ struct Bench {
         IniFile(IniFile::Kind::Rk52).write("Ports", "COM7", folder.path() + "/no-such-port");
         forms = std::make_unique<FormsFixture>();
         DataModule1->ensureAbonent();
-        db::Database::exec("insert into abonent (name, adress, modem, telephone, port, nomer) values (?, ?, ?, ?, ?, ?)",
-                           {QStringLiteral("Котельная"), QStringLiteral("Лесная, 1"), modemFlag, telephone, port, 5});
+        db::Database::exec(
+            "insert into abonent (name, adress, modem, telephone, port, nomer) values (?, ?, ?, ?, ?, ?)",
+            {QStringLiteral("Котельная"), QStringLiteral("Лесная, 1"), modemFlag, telephone, port, 5});
         MainForm->FormActivate();
         return true;
     }
@@ -113,13 +114,13 @@ struct Bench {
 
     bool connected() const
     {
-        return MainForm->CheckBox4->isChecked() && !MainForm->SpeedButton1->isEnabled() && MainForm->async
-            && MainForm->Comm1->isOpen();
+        return MainForm->CheckBox4->isChecked() && !MainForm->SpeedButton1->isEnabled() && MainForm->async &&
+               MainForm->Comm1->isOpen();
     }
     bool idle() const
     {
-        return !MainForm->CheckBox4->isChecked() && MainForm->SpeedButton1->isEnabled() && !MainForm->async
-            && !MainForm->Comm1->isOpen();
+        return !MainForm->CheckBox4->isChecked() && MainForm->SpeedButton1->isEnabled() && !MainForm->async &&
+               !MainForm->Comm1->isOpen();
     }
     // Opens Comm1 on the modem's pty as a direct poll would and reads back
     // what the line runs with.
@@ -150,7 +151,8 @@ private slots:
         const QString none = QStringLiteral("Нет ответа от удалённого модема");
         QTest::newRow("connect") << O::Connect << true << 0 << "Модемы соединились" << true << false;
         QTest::newRow("connect, no echo") << O::Connect << false << 0 << "Модемы соединились" << true << false;
-        QTest::newRow("connect split across reads") << O::Connect << true << 40 << "Модемы соединились" << true << false;
+        QTest::newRow("connect split across reads")
+            << O::Connect << true << 40 << "Модемы соединились" << true << false;
         QTest::newRow("busy") << O::Busy << true << 0 << "Модем занят" << false << false;
         QTest::newRow("no carrier") << O::NoCarrier << true << 0 << none << false << false;
         QTest::newRow("no answer, split") << O::NoAnswer << false << 40 << none << false << false;
@@ -177,8 +179,8 @@ private slots:
         MainForm->SpeedButton1->click();
 
         QCOMPARE(bench.modem.commands(), QStringList{"ATD" + kTelephone});
-        const QString linkMessage =
-            connects ? QStringLiteral("Связь с модемами  установлена") : QStringLiteral("Связь с модемами не установлена");
+        const QString linkMessage = connects ? QStringLiteral("Связь с модемами  установлена")
+                                             : QStringLiteral("Связь с модемами не установлена");
         QCOMPARE(bench.messages.texts, (QStringList{modemMessage, linkMessage}));
         QCOMPARE(bench.clock.now() >= ModemDialogue::kDialTimeoutMs, timesOut);
         QVERIFY(!FormGSM->isVisible());
@@ -286,7 +288,8 @@ private slots:
         const qint64 before = bench.clock.now();
         MainForm->SpeedButton2->click();
         QCOMPARE(bench.messages.texts, QStringList{"Модем отключен"});
-        QCOMPARE(bench.modem.received(), "ATD" + kTelephone.toLatin1() + '\r' + requests.join("").toLatin1() + "+++ATH0\r");
+        QCOMPARE(bench.modem.received(),
+                 "ATD" + kTelephone.toLatin1() + '\r' + requests.join("").toLatin1() + "+++ATH0\r");
         QCOMPARE(MainForm->Label1->text(), QStringLiteral("Кладу трубку"));
         QVERIFY(!bench.modem.online());
         QVERIFY(bench.idle());
@@ -347,7 +350,8 @@ private slots:
         QVERIFY(bench.connected());
         QVERIFY(MainForm->Button1->isEnabled());
         QVERIFY(MainForm->CheckBox3->isHidden());
-        QCOMPARE(selectRows("select zavnom from abonent where name=?", {"Школа 5"}).value(0)["zavnom"].toString(), QString());
+        QCOMPARE(selectRows("select zavnom from abonent where name=?", {"Школа 5"}).value(0)["zavnom"].toString(),
+                 QString());
         QVERIFY(!db::Database::tableExists("rk12345678"));
         MainForm->SpeedButton2Click();
         QVERIFY(bench.idle());
@@ -367,7 +371,8 @@ private slots:
             QStringLiteral("Номер телефона может содержать только цифры, пробелы и знаки + - ( ) * # , ! @ W P T");
         QTest::newRow("second command after ;") << "123;H0" << true << "COM1" << false << forbidden;
         QTest::newRow("carriage return") << "123\rATH" << true << "COM1" << false << forbidden;
-        QTest::newRow("port that cannot open") << kTelephone << true << "COM7" << false << "Ошибка при инициализации порта";
+        QTest::newRow("port that cannot open")
+            << kTelephone << true << "COM7" << false << "Ошибка при инициализации порта";
     }
     void refusedBeforeTheLineIsTouched()
     {

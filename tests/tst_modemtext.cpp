@@ -18,8 +18,8 @@ private slots:
         QTest::addColumn<DialVerdict>("verdict");
         QTest::newRow("connect with speed") << "ATD5551234\r\r\nCONNECT 9600/RLP\r\n" << DialVerdict::Connected;
         QTest::newRow("bare connect, lower case") << "\r\nconnect\r\n" << DialVerdict::Connected;
-        QTest::newRow("connect wins over an earlier NO CARRIER")
-            << "\r\nNO CARRIER\r\n\r\nCONNECT 2400\r\n" << DialVerdict::Connected;
+        QTest::newRow("connect wins over an earlier NO CARRIER") << "\r\nNO CARRIER\r\n\r\nCONNECT 2400\r\n"
+                                                                 << DialVerdict::Connected;
         QTest::newRow("busy") << "\r\nBUSY\r\n" << DialVerdict::Busy;
         QTest::newRow("no carrier") << "\r\nNO CARRIER\r\n" << DialVerdict::NoAnswer;
         QTest::newRow("no answer") << "\r\nNO ANSWER\r\n" << DialVerdict::NoAnswer;
@@ -86,13 +86,20 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("dialSpeed");
         QTest::addColumn<int>("gsmBaud");
-        QTest::newRow("9600") << "9600" << "9600" << 9600;
-        QTest::newRow("1200") << "1200" << "1200" << 1200;
-        QTest::newRow("115200") << "115200" << "115200" << 115200;
-        QTest::newRow("2400 is not a modem speed") << "2400" << "1200" << 4800;
-        QTest::newRow("110") << "110" << "1200" << 4800;
-        QTest::newRow("empty") << "" << "1200" << 4800;
-        QTest::newRow("Custom") << "Custom" << "1200" << 4800;
+        QTest::newRow("9600") << "9600"
+                              << "9600" << 9600;
+        QTest::newRow("1200") << "1200"
+                              << "1200" << 1200;
+        QTest::newRow("115200") << "115200"
+                                << "115200" << 115200;
+        QTest::newRow("2400 is not a modem speed") << "2400"
+                                                   << "1200" << 4800;
+        QTest::newRow("110") << "110"
+                             << "1200" << 4800;
+        QTest::newRow("empty") << ""
+                               << "1200" << 4800;
+        QTest::newRow("Custom") << "Custom"
+                                << "1200" << 4800;
     }
     void speeds()
     {
@@ -111,7 +118,8 @@ private slots:
         QTest::addColumn<QString>("answer"); // "-": none yet
         QTest::newRow("echo off, answer") << "\r\nOK\r\n\r\n+CUSD: 0,\"0041\",72\r\n" << true << false << "0041";
         QTest::newRow("echo on: the code in the echo is passed by")
-            << "at+cusd=1,\"*100#\"\r\r\nOK\r\n\r\n+CUSD: 0,\"0042\",72\r\n" << true << false << "0042";
+            << "at+cusd=1,\"*100#\"\r\r\nOK\r\n\r\n+CUSD: 0,\"0042\",72\r\n"
+            << true << false << "0042";
         QTest::newRow("echo on, answer not here yet") << "at+cusd=1,\"*100#\"\r\r\nOK\r\n" << true << false << "-";
         QTest::newRow("answer half way") << "\r\nOK\r\n\r\n+CUSD: 0,\"00" << true << false << "-";
         QTest::newRow("a 0 in the echo is no OK") << "at+cusd=1,\"*100#\"\r" << false << false << "-";
@@ -135,12 +143,16 @@ private slots:
     {
         QTest::addColumn<QString>("hex");
         QTest::addColumn<QString>("text");
-        QTest::newRow("latin") << "004100420043" << "ABC";
+        QTest::newRow("latin") << "004100420043"
+                               << "ABC";
         QTest::newRow("cyrillic, lower-case digits")
             << "04110430043b0430043d0441003a00200031003000300440002e" << QStringLiteral("Баланс: 100р.");
-        QTest::newRow("short last group dropped") << "00410042004" << "AB";
-        QTest::newRow("group that is not hex skipped") << "0041ZZ410042" << "AB";
-        QTest::newRow("not hex at all") << "Hello world!" << "";
+        QTest::newRow("short last group dropped") << "00410042004"
+                                                  << "AB";
+        QTest::newRow("group that is not hex skipped") << "0041ZZ410042"
+                                                       << "AB";
+        QTest::newRow("not hex at all") << "Hello world!"
+                                        << "";
     }
     void ucs2()
     {

@@ -358,7 +358,8 @@ private slots:
         else
             m_memory.writeHex(dailyAddressV1(3, 15), head + kDailyV1.mid(2));
         FakeMeterExchange link(m_memory);
-        const ReadOutcome outcome = generation == 2 ? read(link, DailyFormatV2(), d, d) : read(link, DailyFormatV1(50, 20), d, d);
+        const ReadOutcome outcome =
+            generation == 2 ? read(link, DailyFormatV2(), d, d) : read(link, DailyFormatV1(50, 20), d, d);
         QCOMPARE(outcome, ReadOutcome::Completed);
         QCOMPARE(m_host.statuses, status.isEmpty() ? QStringList() : QStringList{status});
         QVERIFY(m_buffer.isEmpty());
@@ -389,10 +390,12 @@ private slots:
         else
             m_memory.writeHex(hourlyAddressV1(1, 2), head + kDailyV1.mid(2));
         FakeMeterExchange link(m_memory);
-        const ReadOutcome outcome = generation == 2 ? read(link, HourlyFormatV2(), d, d) : read(link, HourlyFormatV1(), d, d);
+        const ReadOutcome outcome =
+            generation == 2 ? read(link, HourlyFormatV2(), d, d) : read(link, HourlyFormatV1(), d, d);
         QCOMPARE(outcome, ReadOutcome::Completed);
         QCOMPARE(AtmpTable::rows().size(), stored ? 1 : 0);
-        const QString refused = generation == 2 ? "Нет данных за 2 час  2013.12.01 " : "Ошибочное значение за 2 час  2013.12.01 ";
+        const QString refused =
+            generation == 2 ? "Нет данных за 2 час  2013.12.01 " : "Ошибочное значение за 2 час  2013.12.01 ";
         QCOMPARE(m_host.statuses, QStringList{stored ? "Прочитаны данные за 2 час  2013.12.01 " : refused});
         QCOMPARE(m_buffer.size(), stored ? 2 + generation : 0);
     }
@@ -453,8 +456,8 @@ private slots:
         FailingRows rows;
         QCOMPARE(ArchiveReading(link, m_host, rows, context()).read(HourlyFormatV2(), "H", d, d, m_buffer),
                  ReadOutcome::Completed);
-        QCOMPARE(m_host.statuses, (QStringList{"Ошибочное значение за 1 час  2012.06.15 ",
-                                               "Ошибочное значение за 2 час  2012.06.15 "}));
+        QCOMPARE(m_host.statuses,
+                 (QStringList{"Ошибочное значение за 1 час  2012.06.15 ", "Ошибочное значение за 2 час  2012.06.15 "}));
         QCOMPARE(link.requests.size(), 4);
     }
 

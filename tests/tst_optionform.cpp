@@ -22,10 +22,7 @@ QVariantMap rowOf(const QString &name)
     return row;
 }
 
-int rowCount()
-{
-    return db::Database::scalar("select count(*) from abonent")->toInt();
-}
+int rowCount() { return db::Database::scalar("select count(*) from abonent")->toInt(); }
 
 // A settings window filled from the cursor's current row, as it shows.
 struct FilledWindow {

@@ -37,10 +37,7 @@ QList<QPair<QDate, double>> temperatures()
 }
 
 // Makes a settings file unwritable: a folder takes its name.
-void blockSettingsFile(IniFile::Kind kind)
-{
-    QVERIFY(QDir().mkpath(IniFile::fileNameFor(kind)));
-}
+void blockSettingsFile(IniFile::Kind kind) { QVERIFY(QDir().mkpath(IniFile::fileNameFor(kind))); }
 
 } // namespace
 

@@ -46,8 +46,9 @@ struct PollRig {
         if (!started)
             qWarning("no pseudo-terminal: %s", qPrintable(why));
         MainForm->FormActivate();
-        db::Database::exec("insert into abonent (name, adress, nomer, port, kc, modem) values (?, ?, ?, ?, 'false', 'false')",
-                           {"Школа 5", "ул. Мира, 1", kNomer, meter.slavePath()});
+        db::Database::exec(
+            "insert into abonent (name, adress, nomer, port, kc, modem) values (?, ?, ?, ?, 'false', 'false')",
+            {"Школа 5", "ул. Мира, 1", kNomer, meter.slavePath()});
         DataModule1->QueryTable1->refresh();
         DataModule1->QueryTable1->first();
         // A silent meter costs milliseconds here.
@@ -157,9 +158,11 @@ private slots:
     {
         START_RIG(rig)
         rig.edit([](MeterMemory &m) {
-            m.writeHex(0x19C0, "12094883000014830000488600004586" "000020032602" "2D1E50810000D2040000");
-            m.writeHex(0x9000 + 14 * 0x300 + 6 * 32,
-                       "62074883000010810000488600004486" "0000BF02C3012D1F248300007B000000");
+            m.writeHex(0x19C0, "12094883000014830000488600004586"
+                               "000020032602"
+                               "2D1E50810000D2040000");
+            m.writeHex(0x9000 + 14 * 0x300 + 6 * 32, "62074883000010810000488600004486"
+                                                     "0000BF02C3012D1F248300007B000000");
         });
         rig.choose(QDate(2012, 3, 15), QDate(2012, 3, 15), true, false);
         MainForm->Button1->click();
@@ -219,12 +222,18 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no subscriber") << "empty" << "Нет абонентов в базе данных";
-        QTest::newRow("dates reversed") << "dates" << "Неправильно выбраны даты";
-        QTest::newRow("no archive kind") << "kinds" << "Укажите  какие архивы надо прочитать";
-        QTest::newRow("hours reversed") << "hours" << "Неправильно выбраны часы";
-        QTest::newRow("modems not connected") << "modem" << "Модемы не соеденены";
-        QTest::newRow("port missing") << "port" << "Ошибка в иницилизации порта";
+        QTest::newRow("no subscriber") << "empty"
+                                       << "Нет абонентов в базе данных";
+        QTest::newRow("dates reversed") << "dates"
+                                        << "Неправильно выбраны даты";
+        QTest::newRow("no archive kind") << "kinds"
+                                         << "Укажите  какие архивы надо прочитать";
+        QTest::newRow("hours reversed") << "hours"
+                                        << "Неправильно выбраны часы";
+        QTest::newRow("modems not connected") << "modem"
+                                              << "Модемы не соеденены";
+        QTest::newRow("port missing") << "port"
+                                      << "Ошибка в иницилизации порта";
         QTest::newRow("controller without a line")
             << "controller"
             << "У абонента не указан номер линии контроллера связи (от 1 до 13): укажите его в настройке абонента";

@@ -9,10 +9,7 @@
 #include <QTest>
 
 namespace {
-DataFileHeader header()
-{
-    return {"Школа 5", "ул. Мира, 1", "12345678", "012345", "01", 7, "3.7", "30", "XX", 50, 20};
-}
+DataFileHeader header() { return {"Школа 5", "ул. Мира, 1", "12345678", "012345", "01", 7, "3.7", "30", "XX", 50, 20}; }
 } // namespace
 
 class tst_PollDataFile : public QObject {

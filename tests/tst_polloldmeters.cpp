@@ -51,11 +51,16 @@ private slots:
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("error");
-        QTest::newRow("hour 25") << "hourly2 2009-03-15 25 Q1 1" << "line 1: a date yyyy-mm-dd and an hour 1..24 expected";
-        QTest::newRow("no date") << "integrals2 M1 5" << "line 1: a date yyyy-mm-dd expected";
-        QTest::newRow("bad number") << "daily1 2009-03-15 Q1 x" << "line 1: bad number for Q1";
-        QTest::newRow("unknown value") << "hourly1 2009-03-15 1 Qk 1" << "line 1: unknown value Qk";
-        QTest::newRow("odd words") << "daily2 2009-03-15 Q1" << "line 1: values come as name and number";
+        QTest::newRow("hour 25") << "hourly2 2009-03-15 25 Q1 1"
+                                 << "line 1: a date yyyy-mm-dd and an hour 1..24 expected";
+        QTest::newRow("no date") << "integrals2 M1 5"
+                                 << "line 1: a date yyyy-mm-dd expected";
+        QTest::newRow("bad number") << "daily1 2009-03-15 Q1 x"
+                                    << "line 1: bad number for Q1";
+        QTest::newRow("unknown value") << "hourly1 2009-03-15 1 Qk 1"
+                                       << "line 1: unknown value Qk";
+        QTest::newRow("odd words") << "daily2 2009-03-15 Q1"
+                                   << "line 1: values come as name and number";
     }
     void scenarioStatementsRefuseBadWords()
     {

@@ -290,10 +290,9 @@ private slots:
                            "Не известен вариант расчета тепла\nСтрока: 18",
                            "Не известен вариант расчета тепла\nСтрока: 21"}
             << 0;
-        QTest::newRow("v3 field not hex") << "rk52m_gen3.txt" << QStringList{"19=00008403BC023C2834860000D20400G1"}
-                                          << QStringList{"Ошибка при преобразование числа(err)\nстрока: G1\nСтрока: 20",
-                                                         written}
-                                          << 2;
+        QTest::newRow("v3 field not hex")
+            << "rk52m_gen3.txt" << QStringList{"19=00008403BC023C2834860000D20400G1"}
+            << QStringList{"Ошибка при преобразование числа(err)\nстрока: G1\nСтрока: 20", written} << 2;
         QTest::newRow("v3 record of the wrong length")
             << "rk52m_gen3.txt" << QStringList{"19=00008403BC023C2834860000D204000"}
             << QStringList{"Файл повреждён\nСтрока: 19", written} << 2;
@@ -315,11 +314,17 @@ private slots:
             << "rk52m_gen3.txt" << QStringList{"15+0000"} << QStringList{skippedFrom(1, 16)} << 3;
         QTest::newRow("two bad groups: the first line is named")
             << "rk52m_gen1.txt" << QStringList{"19=час:", "17=0CE8"} << QStringList{skippedFrom(2, 17)} << 1;
-        QTest::newRow("hourly section first")
-            << "rk52m_gen3.txt"
-            << QStringList{"11=chas. archiv", "12-", "12-", "12-", "12-", "19+sut. archiv", "20+05.03.2012",
-                           "21+0C1748860000208300007A8800007888", "22+00008403BC023C2834860000D2040001"}
-            << QStringList{written} << 3;
+        QTest::newRow("hourly section first") << "rk52m_gen3.txt"
+                                              << QStringList{"11=chas. archiv",
+                                                             "12-",
+                                                             "12-",
+                                                             "12-",
+                                                             "12-",
+                                                             "19+sut. archiv",
+                                                             "20+05.03.2012",
+                                                             "21+0C1748860000208300007A8800007888",
+                                                             "22+00008403BC023C2834860000D2040001"}
+                                              << QStringList{written} << 3;
     }
 
     void badGroup()

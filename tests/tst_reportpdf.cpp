@@ -47,10 +47,20 @@ void tst_ReportPdf::statementWithCertificate()
     NoWindowHost host;
     ReportDatabase base(ArchiveSelection::Window::Current, {{"flag", "9C"}});
     for (int day = 1; day <= 31; ++day)
-        addRow(ReportDatabase::archive(),
-                  {{"tdate", QDate(2024, 1, day)}, {"thour", 0}, {"type", "D"}, {"Q1", 10.0 + day / 100.0},
-                   {"M1", 100.0}, {"T1", 70.0}, {"P1", 0.5}, {"Q2", 4.0}, {"M2", 98.0}, {"T2", 40.0}, {"P2", 0.3},
-                   {"Qk", 5.5}, {"V", 1.25}, {"err", "00000000"}});
+        addRow(ReportDatabase::archive(), {{"tdate", QDate(2024, 1, day)},
+                                           {"thour", 0},
+                                           {"type", "D"},
+                                           {"Q1", 10.0 + day / 100.0},
+                                           {"M1", 100.0},
+                                           {"T1", 70.0},
+                                           {"P1", 0.5},
+                                           {"Q2", 4.0},
+                                           {"M2", 98.0},
+                                           {"T2", 40.0},
+                                           {"P2", 0.3},
+                                           {"Qk", 5.5},
+                                           {"V", 1.25},
+                                           {"err", "00000000"}});
     addRow(ReportDatabase::integral(), {{"tdate", QDate(2024, 1, 1)}, {"nar", "1000"}, {"Q1", 100.0}});
     addRow(ReportDatabase::integral(), {{"tdate", QDate(2024, 1, 31)}, {"nar", "1744"}, {"Q1", 250.125}});
     ArchiveSelection sel = ReportDatabase::selection();
@@ -63,10 +73,10 @@ void tst_ReportPdf::statementWithCertificate()
     const QString pdf = dir.filePath("statement.pdf");
     QVERIFY(report::writePdf(pdf, preview.pages));
     const QString text = run("pdftotext", {"-layout", pdf, "-"}).value_or(QString());
-    for (const char *expected : {"Ведомость суточных параметров теплоснабжения RK52", "Абонент :", "Школа 5",
-                                 "2024.01.31", "10.31", "Гкал", "Коды ошибок :", "Справка",
-                                 "о потреблении тепловой энергии", "за период с 01.01.2024 по 31.01.2024",
-                                 "250.125", "150.125", "744", "стр. 1", "стр. 2", "RK-52 :", "00001234"})
+    for (const char *expected :
+         {"Ведомость суточных параметров теплоснабжения RK52", "Абонент :", "Школа 5", "2024.01.31", "10.31", "Гкал",
+          "Коды ошибок :", "Справка", "о потреблении тепловой энергии", "за период с 01.01.2024 по 31.01.2024",
+          "250.125", "150.125", "744", "стр. 1", "стр. 2", "RK-52 :", "00001234"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     QCOMPARE(text.count(QChar('\f')), preview.pages.size());
 
@@ -131,10 +141,7 @@ void tst_ReportPdf::analysisReport()
     }
 }
 
-void tst_ReportPdf::unwritablePath()
-{
-    QVERIFY(!report::writePdf("/nonexistent-folder/x.pdf", {}));
-}
+void tst_ReportPdf::unwritablePath() { QVERIFY(!report::writePdf("/nonexistent-folder/x.pdf", {})); }
 
 // The preview opens over the pages with a button that saves them as PDF.
 void tst_ReportPdf::previewWindow()

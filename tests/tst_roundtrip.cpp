@@ -49,8 +49,8 @@ void writeAwkwardRecords(MeterMemory &m, int generation, const QDate &date, int 
         writeDailyV2(m, date, r);
         writeHourlyV2(m, date, hour, r);
     } else {
-        const RecordV3 r{23, 12.34567f, 0.00049f, 1234.5678f, 98765.43f, -1.005f, 6553.5, 0.1, 2.55, 0.01, 1677721.5,
-                         0xFF};
+        const RecordV3 r{23,     12.34567f, 0.00049f, 1234.5678f, 98765.43f, -1.005f,
+                         6553.5, 0.1,       2.55,     0.01,       1677721.5, 0xFF};
         writeDailyV3(m, date, r);
         writeHourlyV3(m, date, hour, r);
     }
@@ -78,12 +78,12 @@ private slots:
         QTest::addColumn<bool>("awkward");
         for (bool awkward : {false, true}) {
             const char *values = awkward ? ", values between the decimals" : "";
-            QTest::addRow("version 3.7%s", values) << "rk52_v37_archive.txt" << 3 << QDate(2023, 5, 15)
-                                                   << QDate(2023, 5, 17) << 1 << 3 << awkward;
-            QTest::addRow("version 2.5%s", values) << "rk52_v25_archive.txt" << 2 << QDate(2009, 3, 15)
-                                                   << QDate(2009, 3, 16) << 6 << 7 << awkward;
-            QTest::addRow("version 1.5%s", values) << "rk52_v15_archive.txt" << 1 << QDate(2009, 3, 15)
-                                                   << QDate(2009, 3, 16) << 6 << 7 << awkward;
+            QTest::addRow("version 3.7%s", values)
+                << "rk52_v37_archive.txt" << 3 << QDate(2023, 5, 15) << QDate(2023, 5, 17) << 1 << 3 << awkward;
+            QTest::addRow("version 2.5%s", values)
+                << "rk52_v25_archive.txt" << 2 << QDate(2009, 3, 15) << QDate(2009, 3, 16) << 6 << 7 << awkward;
+            QTest::addRow("version 1.5%s", values)
+                << "rk52_v15_archive.txt" << 1 << QDate(2009, 3, 15) << QDate(2009, 3, 16) << 6 << 7 << awkward;
         }
     }
     void pollThenImport()

@@ -83,23 +83,65 @@ void tst_Statements::cleanup()
 // Two days: Q1 22, M1 210, Q2 9, M2 205, Qk 12, dq 1, Qk1 0.5 in all.
 void tst_Statements::fillCurrent(const QString &table)
 {
-    addRow(table, {{"tdate", QDate(2024, 1, 1)}, {"thour", 0}, {"type", "D"}, {"Q1", 10.0}, {"M1", 100.0},
-                      {"T1", 70.0}, {"P1", 0.5}, {"Q2", 4.0}, {"M2", 98.0}, {"T2", 40.0}, {"P2", 0.3},
-                      {"Qk", 5.5}, {"V", 1.25}, {"err", "00000000"}, {"Qk1", 0.5}});
-    addRow(table, {{"tdate", QDate(2024, 1, 2)}, {"thour", 0}, {"type", "D"}, {"Q1", 12.0}, {"M1", 110.0},
-                      {"T1", 72.0}, {"P1", 0.5}, {"Q2", 5.0}, {"M2", 107.0}, {"T2", 42.0}, {"P2", 0.3},
-                      {"Qk", 6.5}, {"V", 1.75}, {"err", "00000001"}});
+    addRow(table, {{"tdate", QDate(2024, 1, 1)},
+                   {"thour", 0},
+                   {"type", "D"},
+                   {"Q1", 10.0},
+                   {"M1", 100.0},
+                   {"T1", 70.0},
+                   {"P1", 0.5},
+                   {"Q2", 4.0},
+                   {"M2", 98.0},
+                   {"T2", 40.0},
+                   {"P2", 0.3},
+                   {"Qk", 5.5},
+                   {"V", 1.25},
+                   {"err", "00000000"},
+                   {"Qk1", 0.5}});
+    addRow(table, {{"tdate", QDate(2024, 1, 2)},
+                   {"thour", 0},
+                   {"type", "D"},
+                   {"Q1", 12.0},
+                   {"M1", 110.0},
+                   {"T1", 72.0},
+                   {"P1", 0.5},
+                   {"Q2", 5.0},
+                   {"M2", 107.0},
+                   {"T2", 42.0},
+                   {"P2", 0.3},
+                   {"Qk", 6.5},
+                   {"V", 1.75},
+                   {"err", "00000001"}});
 }
 
 // Two days of an older meter: Q1 22, M1 210, Q2 9, M2 205, Qk1 0.5.
 void tst_Statements::fillOlder()
 {
-    addRow(ReportDatabase::archive(),
-              {{"tdate", QDate(2024, 1, 1)}, {"thour", 0}, {"type", "D"}, {"Q1", 10.0}, {"M1", 100.0}, {"T1", 70.0},
-               {"P1", 0.5}, {"Q2", 4.0}, {"M2", 98.0}, {"T2", 40.0}, {"P2", 0.3}, {"err", "00000000"}, {"Qk1", 0.5}});
-    addRow(ReportDatabase::archive(),
-              {{"tdate", QDate(2024, 1, 2)}, {"thour", 0}, {"type", "D"}, {"Q1", 12.0}, {"M1", 110.0}, {"T1", 72.0},
-               {"P1", 0.5}, {"Q2", 5.0}, {"M2", 107.0}, {"T2", 42.0}, {"P2", 0.3}, {"err", "00000001"}});
+    addRow(ReportDatabase::archive(), {{"tdate", QDate(2024, 1, 1)},
+                                       {"thour", 0},
+                                       {"type", "D"},
+                                       {"Q1", 10.0},
+                                       {"M1", 100.0},
+                                       {"T1", 70.0},
+                                       {"P1", 0.5},
+                                       {"Q2", 4.0},
+                                       {"M2", 98.0},
+                                       {"T2", 40.0},
+                                       {"P2", 0.3},
+                                       {"err", "00000000"},
+                                       {"Qk1", 0.5}});
+    addRow(ReportDatabase::archive(), {{"tdate", QDate(2024, 1, 2)},
+                                       {"thour", 0},
+                                       {"type", "D"},
+                                       {"Q1", 12.0},
+                                       {"M1", 110.0},
+                                       {"T1", 72.0},
+                                       {"P1", 0.5},
+                                       {"Q2", 5.0},
+                                       {"M2", 107.0},
+                                       {"T2", 42.0},
+                                       {"P2", 0.3},
+                                       {"err", "00000001"}});
 }
 
 void tst_Statements::heatLines_data()
@@ -111,18 +153,18 @@ void tst_Statements::heatLines_data()
     QTest::addColumn<QStringList>("absent");
     const QString gcal = "Qп (ГКал) = ";
     for (int v : {1, 4}) {
-        QTest::addRow("current v%d GJ", v) << Window::Current << v << "XX"
-                                           << QStringList{"M1 - M2(т.) = ", "5.00", "Qп(ГДж)=", "13.50", gcal, "3.22"}
-                                           << QStringList{};
-        QTest::addRow("current v%d Gcal", v) << Window::Current << v << "9C"
-                                             << QStringList{" M1 - M2 (т) = ", "5.00", "Qп(ГКал)=", "13.50"}
-                                             << QStringList{gcal};
+        QTest::addRow("current v%d GJ", v)
+            << Window::Current << v << "XX" << QStringList{"M1 - M2(т.) = ", "5.00", "Qп(ГДж)=", "13.50", gcal, "3.22"}
+            << QStringList{};
+        QTest::addRow("current v%d Gcal", v)
+            << Window::Current << v << "9C" << QStringList{" M1 - M2 (т) = ", "5.00", "Qп(ГКал)=", "13.50"}
+            << QStringList{gcal};
         QTest::addRow("older v%d GJ", v) << Window::Older << v << "XX"
                                          << QStringList{"M1-M2 (т) = ", "5.00", "Qп(ГДж)=", "13.50", gcal, "3.22"}
                                          << QStringList{};
-        QTest::addRow("older v%d Gcal", v) << Window::Older << v << "9C"
-                                           << QStringList{"M1-M2 (т) = ", "5.00", "Qп(ГКал)", "13.50"}
-                                           << QStringList{gcal};
+        QTest::addRow("older v%d Gcal", v)
+            << Window::Older << v << "9C" << QStringList{"M1-M2 (т) = ", "5.00", "Qп(ГКал)", "13.50"}
+            << QStringList{gcal};
     }
     // Variants 2 and 3 count only their channel: Qk is Q1 (Q2), dq 0 and Qk1
     // not selected in the current window; the older window adds Qk1.
@@ -131,14 +173,12 @@ void tst_Statements::heatLines_data()
     QTest::newRow("current v2 Gcal") << Window::Current << 2 << "9C" << QStringList{"Qп=", "22.00"}
                                      << QStringList{gcal, " M1 - M2 (т) = "};
     QTest::newRow("current v3 GJ") << Window::Current << 3 << "XX" << QStringList{gcal, "2.15"} << QStringList{"Qп="};
-    QTest::newRow("current v3 Gcal") << Window::Current << 3 << "9C" << QStringList{"Qп=", "9.00"}
-                                     << QStringList{gcal};
+    QTest::newRow("current v3 Gcal") << Window::Current << 3 << "9C" << QStringList{"Qп=", "9.00"} << QStringList{gcal};
     QTest::newRow("older v2 GJ") << Window::Older << 2 << "XX" << QStringList{gcal, "5.37"}
                                  << QStringList{"Qп(ГДж)=", "M1-M2 (т) = "};
     QTest::newRow("older v2 Gcal") << Window::Older << 2 << "9C" << QStringList{}
                                    << QStringList{gcal, "Qп(ГКал)", "M1-M2 (т) = "};
-    QTest::newRow("older v3 GJ") << Window::Older << 3 << "XX" << QStringList{gcal, "2.27"}
-                                 << QStringList{"Qп(ГДж)="};
+    QTest::newRow("older v3 GJ") << Window::Older << 3 << "XX" << QStringList{gcal, "2.27"} << QStringList{"Qп(ГДж)="};
 }
 
 void tst_Statements::heatLines()
@@ -169,18 +209,23 @@ void tst_Statements::columnHeads_data()
     QTest::addColumn<QString>("nvers");
     QTest::addColumn<QString>("heads");
     QTest::newRow("current mass GJ")
-        << Window::Current << false << "XX" << "3.5"
+        << Window::Current << false << "XX"
+        << "3.5"
         << "Дата|Часы|Q1|ГДж|M1|тонн|T1|град.|P1|Мпа|Q2|ГДж|M2|тонн|T2|град.|P2|Мпа|Ошибки|Qутечки|ГДж|Qk|ГДж";
     QTest::newRow("current volume Gcal")
-        << Window::Current << true << "09C" << "3.5"
+        << Window::Current << true << "09C"
+        << "3.5"
         << "Дата|Часы|Q1|Гкал|V1|м3|T1|град.|P1|Мпа|Q2|Гкал|V2|м3|T2|град.|P2|Мпа|Ошибки|Qутечки|Гкал|Qk|Гкал";
     QTest::newRow("current 3.9 swaps Qk and leak")
-        << Window::Current << false << "XX" << "3.9"
+        << Window::Current << false << "XX"
+        << "3.9"
         << "Дата|Часы|Q1|ГДж|M1|тонн|T1|град.|P1|Мпа|Q2|ГДж|M2|тонн|T2|град.|P2|Мпа|Ошибки|Qk|ГДж|Qутечки|ГДж";
-    QTest::newRow("older mass Gcal") << Window::Older << false << "9C" << "2.1"
+    QTest::newRow("older mass Gcal") << Window::Older << false << "9C"
+                                     << "2.1"
                                      << "Дата|Часы|Q1|Гкал|M1|тонн|T1|град.|P1|МПА|Q2|Гкал|M2|тонн|T2|град.|P2|МПА|"
                                         "Ошибки|Qо|Гкал";
-    QTest::newRow("older volume GJ") << Window::Older << true << "XX" << "2.1"
+    QTest::newRow("older volume GJ") << Window::Older << true << "XX"
+                                     << "2.1"
                                      << "Дата|Часы|Q1|ГДж|V1|м3|T1|град.|P1|МПА|Q2|ГДж|V2|м3|T2|град.|P2|МПА|"
                                         "Ошибки|Qо|ГДж";
 }
@@ -245,7 +290,7 @@ void tst_Statements::volumeChannelOnRequest()
     const Page &page = m_preview->pages.first();
     QVERIFY(page.texts(BandKind::PageHeader).join('|').contains("P2|Мпа|V|m3|Ошибки"));
     QVERIFY(page.texts(BandKind::Detail).join('|').contains("0.30|1.3|00000000")); // 1.25 to one decimal
-    QVERIFY(page.texts(BandKind::Summary).contains("3.00"));                     // total with two
+    QVERIFY(page.texts(BandKind::Summary).contains("3.00"));                       // total with two
 }
 
 void tst_Statements::hourlyStatement()
@@ -253,8 +298,9 @@ void tst_Statements::hourlyStatement()
     ReportDatabase base;
     for (int day : {2, 1})
         for (int hour : {3, 1, 2})
-            addRow(ReportDatabase::archive(), {{"tdate", QDate(2024, 1, day)}, {"thour", hour}, {"type", "H"},
-                                                  {"Q1", day * 10 + hour}, {"M1", 1.0}});
+            addRow(
+                ReportDatabase::archive(),
+                {{"tdate", QDate(2024, 1, day)}, {"thour", hour}, {"type", "H"}, {"Q1", day * 10 + hour}, {"M1", 1.0}});
     fillCurrent(); // daily rows stay out
     ArchiveSelection sel = ReportDatabase::selection();
     sel.kind = 'H';
@@ -275,8 +321,12 @@ void tst_Statements::olderMasksByVersion_data()
     QTest::addColumn<QString>("firstRow");
     QTest::addColumn<QString>("totals");
     // Totals in the order q1, m1, m2, dq, then q2, which keeps two decimals.
-    QTest::newRow("1.5") << "1.5" << "10.0|100.0|70.0|0.50|4.0|98.0" << "22.0|210.0|205.0|13.0|9.00";
-    QTest::newRow("2.1") << "2.1" << "10.000|100.000|70.0|0.50|4.000|98.000" << "22.000|210.000|205.000|13.000|9.00";
+    QTest::newRow("1.5") << "1.5"
+                         << "10.0|100.0|70.0|0.50|4.0|98.0"
+                         << "22.0|210.0|205.0|13.0|9.00";
+    QTest::newRow("2.1") << "2.1"
+                         << "10.000|100.000|70.0|0.50|4.000|98.000"
+                         << "22.000|210.000|205.000|13.000|9.00";
 }
 
 void tst_Statements::olderMasksByVersion()
@@ -321,8 +371,10 @@ void tst_Statements::notes()
     runStatement(ReportDatabase::selection(window), m_host);
     const Page &page = m_preview->pages.last();
     QVERIFY2(page.texts(BandKind::Summary).contains(note), qPrintable(page.texts(BandKind::Summary).join('|')));
-    QVERIFY(m_preview->pages.first().texts(BandKind::Title).contains(
-        window == Window::Current ? "ТХВ,установлення пользователем: нет" : "ТХВ , установленная пользователем :  нет "));
+    QVERIFY(m_preview->pages.first()
+                .texts(BandKind::Title)
+                .contains(window == Window::Current ? "ТХВ,установлення пользователем: нет"
+                                                    : "ТХВ , установленная пользователем :  нет "));
 }
 
 void tst_Statements::volumeTableReplacesArchive()
@@ -386,14 +438,14 @@ void tst_Statements::stops_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("two meter rows") << Window::Current << QVariantMap() << true << 'D'
                                     << "Нарушена целостность базы данных";
-    QTest::newRow("only daily rows, hourly asked") << Window::Current << QVariantMap() << false << 'H'
-                                                   << "нет информации  в запросе";
-    QTest::newRow("current variant no number") << Window::Current << QVariantMap{{"variant", "x"}} << false << 'D'
-                                               << "\"x\" не является целым числом";
+    QTest::newRow("only daily rows, hourly asked")
+        << Window::Current << QVariantMap() << false << 'H' << "нет информации  в запросе";
+    QTest::newRow("current variant no number")
+        << Window::Current << QVariantMap{{"variant", "x"}} << false << 'D' << "\"x\" не является целым числом";
     QTest::newRow("current variant 5") << Window::Current << QVariantMap{{"variant", "5"}} << false << 'D'
                                        << "Вариант тепла должен быть от 1 до 4";
-    QTest::newRow("older variant no number") << Window::Older << QVariantMap{{"variant", "?"}} << false << 'D'
-                                             << "НЕ известен вариант расчёта тепла";
+    QTest::newRow("older variant no number")
+        << Window::Older << QVariantMap{{"variant", "?"}} << false << 'D' << "НЕ известен вариант расчёта тепла";
     QTest::newRow("older variant 0") << Window::Older << QVariantMap{{"variant", "0"}} << false << 'D'
                                      << "Вариант тепла должен быть от 1 до 4";
     QTest::newRow("older version 3.0") << Window::Older << QVariantMap{{"nvers", "3.0"}} << false << 'D'

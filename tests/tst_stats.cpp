@@ -210,7 +210,8 @@ private slots:
         QVERIFY(opened);
         QCOMPARE(rig.messages.texts, QStringList());
         QCOMPARE(pages.size(), 3);
-        const Lines empty2{{"Label4", ""}, {"Label5", ""}, {"Label14", ""}, {"Label15", ""}, {"Label16", ""}, {"Label17", ""}};
+        const Lines empty2{{"Label4", ""},  {"Label5", ""},  {"Label14", ""},
+                           {"Label15", ""}, {"Label16", ""}, {"Label17", ""}};
         Lines page1{
             {"Label1", "M1=" + k37 + "1234.500 тонн"},
             {"Label2", "Q1=" + k37 + "456.250  ГКал"},
@@ -247,8 +248,8 @@ private slots:
         // Version 3.0: no millions counters.
         QCOMPARE(rig.meter.requests(),
                  QStringList({" @05000CK", " @050015J", " @050008K", " @050018K", " @050019K", " @050029K", " @05002AK",
-                              " @05002EK", " @05002BK", " @05002CK", " @05001AK", " @05001BK", " @05002EK",
-                              " @050035K", " @05002DK", " @05000DK"}));
+                              " @05002EK", " @05002BK", " @05002CK", " @05001AK", " @05001BK", " @05002EK", " @050035K",
+                              " @05002DK", " @05000DK"}));
         QCOMPARE(rig.meter.channelSelects().size(), kind == LineKind::Direct ? 0 : 4);
         verifyIdle();
     }
@@ -353,9 +354,9 @@ private slots:
         QCOMPARE(pages[1]["Label14"].isEmpty(), !channel2);
         QCOMPARE(pages[1]["Label15"].isEmpty(), !channel2);
         QCOMPARE(pages[1]["Label17"], QStringLiteral("p2 : Норма"));
-        QCOMPARE(pages[2]["Label9"],
-                 variant == 1 ? "Температура холодной воды =" + QString(20, ' ') + "07 град."
-                              : "В варианте тепла " + QString::number(variant) + " температура холодной воды не выводится ");
+        QCOMPARE(pages[2]["Label9"], variant == 1 ? "Температура холодной воды =" + QString(20, ' ') + "07 град."
+                                                  : "В варианте тепла " + QString::number(variant) +
+                                                        " температура холодной воды не выводится ");
         QCOMPARE(pages[2]["Label7"], "V3=" + QString(38, ' ') + "198.000 m3");
     }
 
@@ -364,16 +365,22 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("states"); // m, q, t, p
         QTest::newRow("00") << "00" << QStringList{"m1 : Норма", "q1 : Норма", "t1 : Норма", "p1 : Норма"};
-        QTest::newRow("01") << "01" << QStringList{"m1 : Норма", "q1 : Норма", "t1 : Норма", "p1 : нет ответа от датчика давления"};
+        QTest::newRow("01") << "01"
+                            << QStringList{"m1 : Норма", "q1 : Норма", "t1 : Норма",
+                                           "p1 : нет ответа от датчика давления"};
         QTest::newRow("02") << "02" << QStringList{"m1 : Норма", "q1 : Норма", "t1 : Норма", "p1 : Авария"};
-        QTest::newRow("03") << "03" << QStringList{"m1 : Норма", "q1 : Норма", "t1 : Норма", "p1 : нет ответа от датчика давления"};
+        QTest::newRow("03") << "03"
+                            << QStringList{"m1 : Норма", "q1 : Норма", "t1 : Норма",
+                                           "p1 : нет ответа от датчика давления"};
         QTest::newRow("04") << "04" << QStringList{"m1 : Авария", "q1 : Авария", "t1 : Норма", "p1 : Норма"};
         QTest::newRow("10") << "10" << QStringList{"m1 : Норма", "q1 : Норма", "t1 > max", "p1 : Норма"};
         QTest::newRow("20") << "20" << QStringList{"m1 : Норма", "q1 : Норма", "t1 < min", "p1 : Норма"};
         QTest::newRow("30") << "30" << QStringList{"m1 : Норма", "q1 : Норма", "t1 > max", "p1 : Норма"};
         QTest::newRow("24") << "24" << QStringList{"m1 : Авария", "q1 : Авария", "t1 < min", "p1 : Норма"};
         QTest::newRow("C8") << "C8" << QStringList{"m1 : Норма", "q1 : Норма", "t1 : Норма", "p1 : Норма"};
-        QTest::newRow("FF") << "FF" << QStringList{"m1 : Авария", "q1 : Авария", "t1 > max", "p1 : нет ответа от датчика давления"};
+        QTest::newRow("FF") << "FF"
+                            << QStringList{"m1 : Авария", "q1 : Авария", "t1 > max",
+                                           "p1 : нет ответа от датчика давления"};
     }
     void sensorStates()
     {
@@ -409,10 +416,14 @@ private slots:
         QTest::addColumn<int>("millions1");
         QTest::addColumn<QString>("m1");
         QTest::addColumn<QString>("m2");
-        QTest::newRow("36: none") << 36 << 2 << "1234.500" << "1200.750";
-        QTest::newRow("37") << 37 << 2 << "2001234.500" << "1001200.750";
-        QTest::newRow("37, beyond 32 bits") << 37 << 3000 << "3000001234.500" << "1001200.750";
-        QTest::newRow("37, the largest") << 37 << 65535 << "65535001234.500" << "1001200.750";
+        QTest::newRow("36: none") << 36 << 2 << "1234.500"
+                                  << "1200.750";
+        QTest::newRow("37") << 37 << 2 << "2001234.500"
+                            << "1001200.750";
+        QTest::newRow("37, beyond 32 bits") << 37 << 3000 << "3000001234.500"
+                                            << "1001200.750";
+        QTest::newRow("37, the largest") << 37 << 65535 << "65535001234.500"
+                                         << "1001200.750";
     }
     void millions()
     {
@@ -448,8 +459,10 @@ private slots:
         QTest::addColumn<int>("version");
         QTest::addColumn<QString>("fine");
         QTest::addColumn<QString>("volume");
-        QTest::newRow("37: tenths") << 37 << "100.0" << "198.000";
-        QTest::newRow("38: hundredths") << 38 << "10.00" << "108.000";
+        QTest::newRow("37: tenths") << 37 << "100.0"
+                                    << "198.000";
+        QTest::newRow("38: hundredths") << 38 << "10.00"
+                                        << "108.000";
     }
     void coldWater()
     {
@@ -472,9 +485,12 @@ private slots:
     {
         QTest::addColumn<QString>("byte");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("07") << "07" << "07";
-        QTest::newRow("0F") << "0F" << "15";
-        QTest::newRow("6E") << "6E" << "110";
+        QTest::newRow("07") << "07"
+                            << "07";
+        QTest::newRow("0F") << "0F"
+                            << "15";
+        QTest::newRow("6E") << "6E"
+                            << "110";
     }
     void coldWaterTemperatures()
     {
@@ -539,20 +555,48 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("text");
         const QChar k('K'), l('L');
-        QTest::newRow("t 2500") << 0x10 << k << "0025000000" << "Label5" << "t1(град) = 0.00";
-        QTest::newRow("t 2600") << 0x10 << k << "0026000000" << "Label5" << "t1(град) = 10.00";
-        QTest::newRow("t 2580") << 0x10 << k << "8025000000" << "Label5" << "t1(град) = 5.00";
-        QTest::newRow("t 3380") << 0x10 << k << "8033000000" << "Label5" << "t1(град) = 155.50";
-        QTest::newRow("t 3400") << 0x10 << k << "0034000000" << "Label5" << "t1(град) = 161.00";
-        QTest::newRow("t 24FF") << 0x10 << k << "FF24000000" << "Label5" << "Нет ответа от датчика температуры";
-        QTest::newRow("t 3401") << 0x10 << k << "0134000000" << "Label5" << "Нет ответа от датчика температуры";
-        QTest::newRow("p 6400") << 0x11 << k << "6400000000" << "Label6" << "p1(МПа) = 1.00";
-        QTest::newRow("p FFFF") << 0x11 << k << "FFFF000000" << "Label6" << "Нет ответа от датчика давления";
-        QTest::newRow("fine 000100") << 0x18 << k << "0001000000" << "Label1" << "M1=" + k37 + "50000.066 тонн";
-        QTest::newRow("flow 123.456") << 0x00 << l << "5634120000" << "Label2" << "m1=" + k32 + "123.456     тонн/час";
-        QTest::newRow("flow 1A3.456") << 0x00 << l << "56341A0000" << "Label2" << "m1   :    Нет ответа от датчика расхода";
-        QTest::newRow("power 1A3.456") << 0x02 << l << "56341A0000" << "Label4" << "q1   :    Нет ответа от датчика расхода";
-        QTest::newRow("M1 2.0") << 0xE0 << QChar('J') << "" << "Label1" << "M1=" + k37 + "2.123 тонн";
+        QTest::newRow("t 2500") << 0x10 << k << "0025000000"
+                                << "Label5"
+                                << "t1(град) = 0.00";
+        QTest::newRow("t 2600") << 0x10 << k << "0026000000"
+                                << "Label5"
+                                << "t1(град) = 10.00";
+        QTest::newRow("t 2580") << 0x10 << k << "8025000000"
+                                << "Label5"
+                                << "t1(град) = 5.00";
+        QTest::newRow("t 3380") << 0x10 << k << "8033000000"
+                                << "Label5"
+                                << "t1(град) = 155.50";
+        QTest::newRow("t 3400") << 0x10 << k << "0034000000"
+                                << "Label5"
+                                << "t1(град) = 161.00";
+        QTest::newRow("t 24FF") << 0x10 << k << "FF24000000"
+                                << "Label5"
+                                << "Нет ответа от датчика температуры";
+        QTest::newRow("t 3401") << 0x10 << k << "0134000000"
+                                << "Label5"
+                                << "Нет ответа от датчика температуры";
+        QTest::newRow("p 6400") << 0x11 << k << "6400000000"
+                                << "Label6"
+                                << "p1(МПа) = 1.00";
+        QTest::newRow("p FFFF") << 0x11 << k << "FFFF000000"
+                                << "Label6"
+                                << "Нет ответа от датчика давления";
+        QTest::newRow("fine 000100") << 0x18 << k << "0001000000"
+                                     << "Label1"
+                                     << "M1=" + k37 + "50000.066 тонн";
+        QTest::newRow("flow 123.456") << 0x00 << l << "5634120000"
+                                      << "Label2"
+                                      << "m1=" + k32 + "123.456     тонн/час";
+        QTest::newRow("flow 1A3.456") << 0x00 << l << "56341A0000"
+                                      << "Label2"
+                                      << "m1   :    Нет ответа от датчика расхода";
+        QTest::newRow("power 1A3.456") << 0x02 << l << "56341A0000"
+                                       << "Label4"
+                                       << "q1   :    Нет ответа от датчика расхода";
+        QTest::newRow("M1 2.0") << 0xE0 << QChar('J') << ""
+                                << "Label1"
+                                << "M1=" + k37 + "2.123 тонн";
     }
     void twoChannelDecoding()
     {
@@ -791,7 +835,8 @@ private slots:
         const bool opened = threeChannel ? openStats<TStatFormM>([&](TStatFormM *w) { lines = linesOf(w); })
                                          : openStats<TStatForm>([&](TStatForm *w) { lines = linesOf(w); });
         QVERIFY(opened);
-        QCOMPARE(rig.messages.texts, QStringList({"Не понятен ответ от прибора \r возможно разрушился протокол обмена"}));
+        QCOMPARE(rig.messages.texts,
+                 QStringList({"Не понятен ответ от прибора \r возможно разрушился протокол обмена"}));
         QCOMPARE(lines["Label1"], QString());
         if (!threeChannel) // the flow reader still shows its lines
             QVERIFY(!lines["Label2"].isEmpty());
@@ -828,10 +873,11 @@ private slots:
         START_SCENARIO_RIG(rig, "rk52_v30_stats.txt")
         auto check = [](QWidget *w) {
             for (QWidget *child : w->findChildren<QWidget *>()) {
-                if (qobject_cast<QLabel *>(child) || qobject_cast<ValueLine *>(child) || qobject_cast<QProgressBar *>(child)
-                    || qobject_cast<QTabWidget *>(child)) {
-                    if (qobject_cast<QLabel *>(child) && child->parentWidget() && qobject_cast<ValueLine *>(child->parentWidget())
-                        && !static_cast<QLabel *>(child)->text().isEmpty())
+                if (qobject_cast<QLabel *>(child) || qobject_cast<ValueLine *>(child) ||
+                    qobject_cast<QProgressBar *>(child) || qobject_cast<QTabWidget *>(child)) {
+                    if (qobject_cast<QLabel *>(child) && child->parentWidget() &&
+                        qobject_cast<ValueLine *>(child->parentWidget()) &&
+                        !static_cast<QLabel *>(child)->text().isEmpty())
                         QCOMPARE(child->accessibleName(), static_cast<QLabel *>(child)->text());
                     else if (!qobject_cast<ValueLine *>(child->parentWidget()))
                         QVERIFY2(!child->accessibleName().isEmpty(), qPrintable(child->objectName()));

@@ -128,8 +128,8 @@ private slots:
             QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
             QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
             if (QFileInfo(file).isWritable() || QFileInfo(folder.path()).isWritable()) {
-                QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                         QFileDevice::ExeOwner);
+                QFile::setPermissions(folder.path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
                 QSKIP("this user writes into read-only files");
             }
             expected = db::readOnlyText(file);
@@ -189,8 +189,7 @@ private slots:
             QSqlDatabase::removeDatabase(kLocker);
         }
         QCOMPARE(fileBytes(file), before);
-        QFile::setPermissions(folder.path(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     // A lock that another program lets go of in time: the statement waits

@@ -46,9 +46,9 @@ namespace {
 Fields recordFields(RecordV1 &r)
 {
     return {
-        {"Q1", number(r.Q1)}, {"Q2", number(r.Q2)}, {"M1", number(r.M1)}, {"M2", number(r.M2)},
-        {"T1", number(r.T1)}, {"T2", number(r.T2)}, {"P1", number(r.P1)}, {"P2", number(r.P2)},
-        {"err", errorByte(r.err)},
+        {"Q1", number(r.Q1)}, {"Q2", number(r.Q2)}, {"M1", number(r.M1)},
+        {"M2", number(r.M2)}, {"T1", number(r.T1)}, {"T2", number(r.T2)},
+        {"P1", number(r.P1)}, {"P2", number(r.P2)}, {"err", errorByte(r.err)},
     };
 }
 } // namespace

@@ -59,8 +59,8 @@ namespace {
 Fields recordFields(RecordV2 &r)
 {
     return {
-        {"hour", number(r.hourByte)}, {"Q1", number(r.Q1)}, {"Q2", number(r.Q2)}, {"M1", number(r.M1)},
-        {"M2", number(r.M2)},         {"T1", number(r.T1)}, {"T2", number(r.T2)}, {"P1", number(r.P1)},
+        {"hour", number(r.hourByte)}, {"Q1", number(r.Q1)},      {"Q2", number(r.Q2)}, {"M1", number(r.M1)},
+        {"M2", number(r.M2)},         {"T1", number(r.T1)},      {"T2", number(r.T2)}, {"P1", number(r.P1)},
         {"P2", number(r.P2)},         {"err", errorByte(r.err)},
     };
 }
@@ -88,17 +88,23 @@ void registerGen2ScenarioKeywords()
     registerLiveScenarioKeywords();
     MeterScenario::registerKeyword(QStringLiteral("daily2"), recordStatement(false));
     MeterScenario::registerKeyword(QStringLiteral("hourly2"), recordStatement(true));
-    MeterScenario::registerKeyword(QStringLiteral("integrals2"), [](MeterScenario &s, const QStringList &a, QString *e) {
-        const auto when = readWhen(a, false, e);
-        IntegralsV2 v;
-        if (!when || !readPairs(a.mid(1),
-                                {{"M1", number(v.M1)}, {"Q1", number(v.Q1)}, {"M2", number(v.M2)},
-                                 {"Q2", number(v.Q2)}, {"fineM1", number(v.fineM1)}, {"fineQ1", number(v.fineQ1)},
-                                 {"fineM2", number(v.fineM2)}, {"fineQ2", number(v.fineQ2)}},
-                                e))
-            return false;
-        v.date = when->date;
-        writeIntegralsV2(s.memory, v);
-        return true;
-    });
+    MeterScenario::registerKeyword(QStringLiteral("integrals2"),
+                                   [](MeterScenario &s, const QStringList &a, QString *e) {
+                                       const auto when = readWhen(a, false, e);
+                                       IntegralsV2 v;
+                                       if (!when || !readPairs(a.mid(1),
+                                                               {{"M1", number(v.M1)},
+                                                                {"Q1", number(v.Q1)},
+                                                                {"M2", number(v.M2)},
+                                                                {"Q2", number(v.Q2)},
+                                                                {"fineM1", number(v.fineM1)},
+                                                                {"fineQ1", number(v.fineQ1)},
+                                                                {"fineM2", number(v.fineM2)},
+                                                                {"fineQ2", number(v.fineQ2)}},
+                                                               e))
+                                           return false;
+                                       v.date = when->date;
+                                       writeIntegralsV2(s.memory, v);
+                                       return true;
+                                   });
 }

@@ -80,7 +80,9 @@ void writeHourlyRawV3(MeterMemory &memory, const QDate &date, int hour, const QB
 void writeIntegralsV3(MeterMemory &memory, const IntegralsV3 &v)
 {
     const QChar k('K');
-    auto floatRegister = [&](int address, float value) { memory.setRegister(k, address, meterFloatBytes(value) + '\0'); };
+    auto floatRegister = [&](int address, float value) {
+        memory.setRegister(k, address, meterFloatBytes(value) + '\0');
+    };
     for (int unused : {0x18, 0x19, 0x1A, 0x1B, 0x35})
         memory.setRegister(k, unused, QByteArray(5, '\0'));
     floatRegister(0x29, v.M1);
@@ -101,10 +103,19 @@ using namespace scenariowords;
 QHash<QString, std::function<bool(const QString &)>> recordFields(RecordV3 &r)
 {
     return {
-        {"hour", number(r.hourByte)}, {"Q1", number(r.Q1)}, {"Q2", number(r.Q2)}, {"M1", number(r.M1)},
-        {"M2", number(r.M2)},         {"T1", number(r.T1)}, {"T2", number(r.T2)}, {"P1", number(r.P1)},
-        {"P2", number(r.P2)},         {"Qk", number(r.Qk)}, {"V", number(r.V)},
-        {"err", [&r](const QString &w) {
+        {"hour", number(r.hourByte)},
+        {"Q1", number(r.Q1)},
+        {"Q2", number(r.Q2)},
+        {"M1", number(r.M1)},
+        {"M2", number(r.M2)},
+        {"T1", number(r.T1)},
+        {"T2", number(r.T2)},
+        {"P1", number(r.P1)},
+        {"P2", number(r.P2)},
+        {"Qk", number(r.Qk)},
+        {"V", number(r.V)},
+        {"err",
+         [&r](const QString &w) {
              bool ok = false;
              r.err = w.toUInt(&ok, 16) & 0xFF;
              return ok;
@@ -138,17 +149,23 @@ void registerGen3ScenarioKeywords()
         writeHourlyV3(s.memory, *date, hour, r);
         return true;
     });
-    MeterScenario::registerKeyword(QStringLiteral("integrals3"), [](MeterScenario &s, const QStringList &a, QString *e) {
-        IntegralsV3 v;
-        v.date = a.isEmpty() ? QDate() : isoDate(a[0]).value_or(QDate());
-        if (!v.date.isValid())
-            return scenarioError(e, QStringLiteral("a date yyyy-mm-dd expected"));
-        if (!readPairs(a.mid(1),
-                       {{"M1", number(v.M1)}, {"Q1", number(v.Q1)}, {"M2", number(v.M2)}, {"Q2", number(v.Q2)},
-                        {"V", number(v.V)}, {"millions1", number(v.millionsM1)}, {"millions2", number(v.millionsM2)}},
-                       e))
-            return false;
-        writeIntegralsV3(s.memory, v);
-        return true;
-    });
+    MeterScenario::registerKeyword(QStringLiteral("integrals3"),
+                                   [](MeterScenario &s, const QStringList &a, QString *e) {
+                                       IntegralsV3 v;
+                                       v.date = a.isEmpty() ? QDate() : isoDate(a[0]).value_or(QDate());
+                                       if (!v.date.isValid())
+                                           return scenarioError(e, QStringLiteral("a date yyyy-mm-dd expected"));
+                                       if (!readPairs(a.mid(1),
+                                                      {{"M1", number(v.M1)},
+                                                       {"Q1", number(v.Q1)},
+                                                       {"M2", number(v.M2)},
+                                                       {"Q2", number(v.Q2)},
+                                                       {"V", number(v.V)},
+                                                       {"millions1", number(v.millionsM1)},
+                                                       {"millions2", number(v.millionsM2)}},
+                                                      e))
+                                           return false;
+                                       writeIntegralsV3(s.memory, v);
+                                       return true;
+                                   });
 }

@@ -37,8 +37,8 @@ void writeHourlyRawV3(MeterMemory &memory, const QDate &date, int hour, const QB
 // The integral values a meter of version 3.0 and later reports.
 struct IntegralsV3 {
     float M1 = 0, Q1 = 0, M2 = 0, Q2 = 0;
-    float V = 0;     // m3; the register holds ten times this
-    QDate date;      // the meter's own current date
+    float V = 0;                        // m3; the register holds ten times this
+    QDate date;                         // the meter's own current date
     int millionsM1 = 0, millionsM2 = 0; // version 3.7 and later
 };
 void writeIntegralsV3(MeterMemory &memory, const IntegralsV3 &values);

@@ -78,8 +78,13 @@ void registerLiveScenarioKeywords()
     MeterScenario::registerKeyword(QStringLiteral("live2"), [](MeterScenario &s, const QStringList &a, QString *e) {
         LiveValuesV2 v;
         if (!readPairs(a,
-                       {{"t1code", hexNumber(v.t1Code)}, {"t2code", hexNumber(v.t2Code)}, {"p1", number(v.p1)},
-                        {"p2", number(v.p2)}, {"m1", number(v.m1)}, {"q1", number(v.q1)}, {"m2", number(v.m2)},
+                       {{"t1code", hexNumber(v.t1Code)},
+                        {"t2code", hexNumber(v.t2Code)},
+                        {"p1", number(v.p1)},
+                        {"p2", number(v.p2)},
+                        {"m1", number(v.m1)},
+                        {"q1", number(v.q1)},
+                        {"m2", number(v.m2)},
                         {"q2", number(v.q2)}},
                        e))
             return false;
@@ -89,7 +94,9 @@ void registerLiveScenarioKeywords()
     MeterScenario::registerKeyword(QStringLiteral("live3"), [](MeterScenario &s, const QStringList &a, QString *e) {
         LiveValuesV3 v;
         if (!readPairs(a,
-                       {{"status1", hexNumber(v.status1)}, {"status2", hexNumber(v.status2)}, {"fine", number(v.fine)},
+                       {{"status1", hexNumber(v.status1)},
+                        {"status2", hexNumber(v.status2)},
+                        {"fine", number(v.fine)},
                         {"coldtemp", number(v.coldTemperature)}},
                        e))
             return false;

@@ -8,10 +8,7 @@ void MeterMemory::write(int address, const QByteArray &bytes)
         m_flat[(address + i) & 0xFFFF] = bytes[i];
 }
 
-void MeterMemory::writeHex(int address, const QString &hex)
-{
-    write(address, QByteArray::fromHex(hex.toLatin1()));
-}
+void MeterMemory::writeHex(int address, const QString &hex) { write(address, QByteArray::fromHex(hex.toLatin1())); }
 
 QByteArray MeterMemory::read(int address, int count) const
 {

@@ -98,10 +98,12 @@ bool parseFault(MeterScenario &s, const QStringList &args, QString *error)
 QHash<QString, MeterScenario::Handler> &keywords()
 {
     static QHash<QString, MeterScenario::Handler> table = {
-        {QStringLiteral("nomer"), [](MeterScenario &s, const QStringList &a, QString *e) { return oneNumber(a, s.nomer, e); }},
+        {QStringLiteral("nomer"),
+         [](MeterScenario &s, const QStringList &a, QString *e) { return oneNumber(a, s.nomer, e); }},
         {QStringLiteral("controller"),
          [](MeterScenario &s, const QStringList &a, QString *e) { return oneNumber(a, s.controllerLine, e); }},
-        {QStringLiteral("baud"), [](MeterScenario &s, const QStringList &a, QString *e) { return oneNumber(a, s.baud, e); }},
+        {QStringLiteral("baud"),
+         [](MeterScenario &s, const QStringList &a, QString *e) { return oneNumber(a, s.baud, e); }},
         {QStringLiteral("echo"),
          [](MeterScenario &s, const QStringList &a, QString *e) {
              if (a.size() != 1 || (a[0] != QLatin1String("on") && a[0] != QLatin1String("off")))

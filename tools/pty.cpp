@@ -56,8 +56,8 @@ PtyLineSettings ptyLineSettings(int fd)
     if (fd < 0 || tcgetattr(fd, &tio) != 0)
         return s;
     static const QList<QPair<speed_t, int>> speeds = {
-        {B300, 300},     {B600, 600},     {B1200, 1200},     {B2400, 2400},    {B4800, 4800},
-        {B9600, 9600},   {B19200, 19200}, {B38400, 38400},   {B57600, 57600},  {B115200, 115200},
+        {B300, 300},   {B600, 600},     {B1200, 1200},   {B2400, 2400},   {B4800, 4800},
+        {B9600, 9600}, {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200},
     };
     for (const auto &[code, baud] : speeds)
         if (cfgetospeed(&tio) == code)

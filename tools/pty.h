@@ -50,14 +50,12 @@ protected:
 
     // The settings and logs the serving thread shares with the test are
     // read and written under m_mutex.
-    template <typename T>
-    T locked(const T &member) const
+    template <typename T> T locked(const T &member) const
     {
         std::lock_guard lock(m_mutex);
         return member;
     }
-    template <typename T>
-    void setLocked(T &member, const T &value)
+    template <typename T> void setLocked(T &member, const T &value)
     {
         std::lock_guard lock(m_mutex);
         member = value;

@@ -36,8 +36,7 @@ inline bool readPairs(const QStringList &words, const Fields &fields, QString *e
     return true;
 }
 
-template <typename T>
-std::function<bool(const QString &)> number(T &target)
+template <typename T> std::function<bool(const QString &)> number(T &target)
 {
     return [&target](const QString &word) {
         bool ok = false;

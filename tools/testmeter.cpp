@@ -13,10 +13,7 @@ namespace {
 // resynchronises on the next request.
 constexpr int kInputResetMs = 300;
 
-bool isHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 } // namespace
 
 TestMeter::TestMeter() = default;

@@ -36,8 +36,8 @@ struct MeterFault {
         Stall, // pauses stallMs after every stallEvery characters
     };
     Kind kind = Kind::Silence;
-    int times = -1;    // replies it affects; -1 every one
-    int address = -1;  // only requests for this address; -1 any
+    int times = -1;   // replies it affects; -1 every one
+    int address = -1; // only requests for this address; -1 any
     int stallEvery = 0;
     int stallMs = 0;
 };

@@ -35,7 +35,6 @@ public:
     TestModem(const TestModem &) = delete;
     TestModem &operator=(const TestModem &) = delete;
 
-
     void setEcho(bool echo);
     // The answer to ATD; `connectText` is the result line of a connection.
     void setDialOutcome(DialOutcome outcome, const QString &connectText = QStringLiteral("CONNECT 9600"));

@@ -24,8 +24,7 @@
 #include <memory>
 
 namespace {
-template <typename Outcome>
-struct Choice {
+template <typename Outcome> struct Choice {
     const char *word;
     Outcome outcome;
     const char *what;
@@ -54,8 +53,8 @@ QString describe(const char *lead, const Choice<Outcome> (&choices)[N], const ch
     QStringList words;
     for (const auto &c : choices)
         words << QStringLiteral("%1 (%2)").arg(QLatin1String(c.word), QLatin1String(c.what));
-    return QStringLiteral("%1 One of: %2. Default: %3.").arg(QLatin1String(lead), words.join(QStringLiteral(", ")),
-                                                             QLatin1String(fallback));
+    return QStringLiteral("%1 One of: %2. Default: %3.")
+        .arg(QLatin1String(lead), words.join(QStringLiteral(", ")), QLatin1String(fallback));
 }
 
 template <typename Outcome, std::size_t N>

@@ -77,8 +77,8 @@ report::Report buildAnalysisReport(Window window, const AnalysisSubscriber &who,
     report::Report r;
 
     // The page's own title, on every page.
-    Cell title = memo(50.5, 4.5, 120.5, 7, QStringLiteral("Анализ потребления ТЭ  на отопление (ГВС)"),
-                      report::BottomEdge);
+    Cell title =
+        memo(50.5, 4.5, 120.5, 7, QStringLiteral("Анализ потребления ТЭ  на отопление (ГВС)"), report::BottomEdge);
     title.points = kPx19;
     r.overlay.cells << title;
     r.overlay.height = 14;
@@ -112,10 +112,8 @@ report::Report buildAnalysisReport(Window window, const AnalysisSubscriber &who,
                     LeftEdge | TopEdge | BottomEdge)
             << memo(28.0, up, 17.3, low, QStringLiteral("t1p ,°C"), LeftEdge | BottomEdge)
             << memo(45.5, up, pick(21.9, 20.9), low, QStringLiteral("t2p, °C"), BottomEdge)
-            << memo(pick(67.3, 66.3), 0, 17.3, both, gcal ? QStringLiteral("Qp, ГКал") : QStringLiteral("Qp, ГДж"),
-                    Box)
-            << memo(pick(84.7, 83.7), 0, pick(57.7, 58.7), up, QStringLiteral("Факт по счётчику"),
-                    TopEdge | BottomEdge)
+            << memo(pick(67.3, 66.3), 0, 17.3, both, gcal ? QStringLiteral("Qp, ГКал") : QStringLiteral("Qp, ГДж"), Box)
+            << memo(pick(84.7, 83.7), 0, pick(57.7, 58.7), up, QStringLiteral("Факт по счётчику"), TopEdge | BottomEdge)
             << memo(pick(85.0, 83.6), up, pick(15.0, 16.6), low, QStringLiteral("M, т"), BottomEdge)
             << memo(99.7, up, 13.4, low, QStringLiteral("t1, °C"), BottomEdge)
             << memo(113.2, up, 13.4, low, QStringLiteral("t2 , °C"), BottomEdge)
@@ -139,10 +137,10 @@ report::Report buildAnalysisReport(Window window, const AnalysisSubscriber &who,
     const auto date = [](const QVariant &v) { return v.isNull() ? QString() : Formats::dateToText(db::asDate(v)); };
     r.detail << field(1.1, 17.0, "tdate", date) << field(30.2, 12.5, "tp1", fmt(1))
              << field(pick(48.0, 46.0), pick(19.0, 12.0), "tp2", fmt(1)) << field(pick(70.3, 68.3), 13.3, "qr", fmt(2))
-             << field(pick(87.0, 86.0), pick(11.0, 14.4), "d", cur ? std::function<QString(const QVariant &)>(plain)
-                                                                     : fmt(2))
-             << field(101.3, 10.4, "tf1", fmt(1)) << field(114.6, 10.4, "tf2", fmt(1)) << field(128.9, 14.7, "qf", fmt(2))
-             << field(pick(144.7, 144.5), 14.1, "ecq", fmt(2))
+             << field(pick(87.0, 86.0), pick(11.0, 14.4), "d",
+                      cur ? std::function<QString(const QVariant &)>(plain) : fmt(2))
+             << field(101.3, 10.4, "tf1", fmt(1)) << field(114.6, 10.4, "tf2", fmt(1))
+             << field(128.9, 14.7, "qf", fmt(2)) << field(pick(144.7, 144.5), 14.1, "ecq", fmt(2))
              << field(pick(163.0, 163.8), pick(15.4, 16.2), "tn",
                       cur ? fmt(1) : std::function<QString(const QVariant &)>(plain));
 

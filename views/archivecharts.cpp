@@ -70,14 +70,15 @@ QString ArchiveCharts::heatUnit(const QString &flag, const QString &nvers)
 {
     const float version = float(Formats::textToFloat(nvers).value_or(0));
     return flag.contains(QLatin1String("9C")) && int(version * 10) >= 20 ? QStringLiteral("ГКал")
-                                                                          : QStringLiteral("ГДж");
+                                                                         : QStringLiteral("ГДж");
 }
 
 std::optional<QString> ArchiveCharts::meterUnit(const QString &zavnom)
 {
-    const auto rows = db::selectRows(QStringLiteral("select s.flag as flag, s.nvers as nvers from abonent a, shetchik s "
-                                                    "where s.zavnom = a.zavnom and a.zavnom = ?"),
-                                     {zavnom});
+    const auto rows =
+        db::selectRows(QStringLiteral("select s.flag as flag, s.nvers as nvers from abonent a, shetchik s "
+                                      "where s.zavnom = a.zavnom and a.zavnom = ?"),
+                       {zavnom});
     if (rows.size() != 1)
         return std::nullopt;
     return heatUnit(db::asText(rows.first().value(QStringLiteral("flag"))),
@@ -140,8 +141,8 @@ ChartPicture ChartSession::read(const QString &where, const QVariantList &values
     for (int p = 0; p < defs.size(); ++p)
         picture.points[p].resize(defs[p].series.size());
 
-    QSqlQuery q = db::Database::exec(QStringLiteral("select * from %1 where ").arg(db::quoted(m_table)) + where,
-                                     values);
+    QSqlQuery q =
+        db::Database::exec(QStringLiteral("select * from %1 where ").arg(db::quoted(m_table)) + where, values);
     const QSqlRecord record = q.record();
     const int xField = record.indexOf(byDate ? QStringLiteral("tdate") : QStringLiteral("thour"));
     // Column of each series; an older table has no qk and v.

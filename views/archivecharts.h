@@ -62,10 +62,10 @@ public:
     static QVector<QStringList> titles(ChartWindowKind kind, Titles which, const QString &d1, const QString &d2,
                                        const QString &unit);
 
-    static const QString kNoDailyRows;  // "Нет в суточном архиве дат за выбранный период"
+    static const QString kNoDailyRows; // "Нет в суточном архиве дат за выбранный период"
     static const QString kNoHourlyRows; // "Нет в часовом архиве дат за выбранный период"
-    static const QString kPeriodOver;   // "Выбранный период закончился"
-    static const QString kBrokenBase;   // "Нарушена целостность базы данных"
+    static const QString kPeriodOver; // "Выбранный период закончился"
+    static const QString kBrokenBase; // "Нарушена целостность базы данных"
 
     // The heat unit of the meter that exactly one subscriber has; nothing
     // when no subscriber or several have it.

@@ -34,14 +34,8 @@ bool archiveExists(const QString &zavnom)
 }
 } // namespace
 
-void setArchiveWindowOpener(ArchiveWindowOpener o)
-{
-    opener() = std::move(o);
-}
-const ArchiveWindowOpener &archiveWindowOpener()
-{
-    return opener();
-}
+void setArchiveWindowOpener(ArchiveWindowOpener o) { opener() = std::move(o); }
+const ArchiveWindowOpener &archiveWindowOpener() { return opener(); }
 
 std::optional<ArchiveWindowRequest> ArchiveOpening::prepare(const SubscriberCursor &cursor, QString *message,
                                                             const QDate &today)

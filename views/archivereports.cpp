@@ -34,10 +34,11 @@ QVector<QVariantMap> statementRows(const ArchiveSelection &sel, const QString &c
 // Some row of the period has no heat correction yet.
 bool hasUncorrectedRows(const ArchiveSelection &sel, const QString &table)
 {
-    const auto n = db::Database::scalar(QStringLiteral("select count(*) from %1 where tdate between ?  and ?  and type=? and "
-                                             "Qk1 is NULL")
-                                  .arg(db::quoted(table)),
-                              {sel.archiveFrom, sel.archiveTo, typeLetter(sel)});
+    const auto n =
+        db::Database::scalar(QStringLiteral("select count(*) from %1 where tdate between ?  and ?  and type=? and "
+                                            "Qk1 is NULL")
+                                 .arg(db::quoted(table)),
+                             {sel.archiveFrom, sel.archiveTo, typeLetter(sel)});
     return n && n->toInt() > 0;
 }
 
@@ -126,9 +127,9 @@ struct PrintJob {
 QVariant roomTemperature(const ArchiveSelection &sel, const QVariantMap &abonent)
 {
     if (db::Database::tableExists(TDataModule1::kDesign)) {
-        const auto rows = db::selectRows(QStringLiteral("select TP from %1 where name=? and adress=?")
-                                             .arg(db::quoted(TDataModule1::kDesign)),
-                                         {sel.name, sel.adress});
+        const auto rows = db::selectRows(
+            QStringLiteral("select TP from %1 where name=? and adress=?").arg(db::quoted(TDataModule1::kDesign)),
+            {sel.name, sel.adress});
         if (!rows.isEmpty())
             return rows.first().value("tp");
     }

@@ -94,10 +94,7 @@ void ArchiveWindow::showMeter()
     }
 }
 
-char ArchiveWindow::archiveKind() const
-{
-    return m_c.RadioGroup1Item1->isChecked() ? 'H' : 'D';
-}
+char ArchiveWindow::archiveKind() const { return m_c.RadioGroup1Item1->isChecked() ? 'H' : 'D'; }
 
 ArchiveSelection ArchiveWindow::selection() const
 {
@@ -119,15 +116,9 @@ ArchiveSelection ArchiveWindow::selection() const
     return s;
 }
 
-void ArchiveWindow::setProgress(int percent)
-{
-    m_c.CGauge1->setValue(percent);
-}
+void ArchiveWindow::setProgress(int percent) { m_c.CGauge1->setValue(percent); }
 
-void ArchiveWindow::pump()
-{
-    QCoreApplication::processEvents();
-}
+void ArchiveWindow::pump() { QCoreApplication::processEvents(); }
 
 void ArchiveWindow::runCommand(const std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> &command)
 {
@@ -135,25 +126,13 @@ void ArchiveWindow::runCommand(const std::function<void(const ArchiveSelection &
         command(selection(), *this);
 }
 
-void ArchiveWindow::Button1Click()
-{
-    close();
-}
+void ArchiveWindow::Button1Click() { close(); }
 
-void ArchiveWindow::Button2Click()
-{
-    runCommand(archiveCommands().statement);
-}
+void ArchiveWindow::Button2Click() { runCommand(archiveCommands().statement); }
 
-void ArchiveWindow::ToolButton1Click()
-{
-    runCommand(archiveCommands().consumptionAnalysis);
-}
+void ArchiveWindow::ToolButton1Click() { runCommand(archiveCommands().consumptionAnalysis); }
 
-void ArchiveWindow::ToolButton5Click()
-{
-    runCommand(archiveCommands().heatCorrection);
-}
+void ArchiveWindow::ToolButton5Click() { runCommand(archiveCommands().heatCorrection); }
 
 void ArchiveWindow::ToolButton3Click()
 {
@@ -208,8 +187,7 @@ void ArchiveWindow::showArchiveRows(bool period)
     try {
         rows = ArchiveGrids::archiveRows(
             m_zavnom, kind,
-            period ? std::optional{std::pair{m_c.DateTimePicker1->date(), m_c.DateTimePicker2->date()}}
-                   : std::nullopt);
+            period ? std::optional{std::pair{m_c.DateTimePicker1->date(), m_c.DateTimePicker2->date()}} : std::nullopt);
     } catch (const db::DbError &e) {
         Messages::informCaught(e);
         return;
@@ -217,15 +195,9 @@ void ArchiveWindow::showArchiveRows(bool period)
     FormaArch->showRows(ArchiveGrids::archiveCaption(kind), unit, std::move(rows));
 }
 
-void ArchiveWindow::Button5Click()
-{
-    showArchiveRows(false);
-}
+void ArchiveWindow::Button5Click() { showArchiveRows(false); }
 
-void ArchiveWindow::Button7Click()
-{
-    showArchiveRows(true);
-}
+void ArchiveWindow::Button7Click() { showArchiveRows(true); }
 
 void ArchiveWindow::Button6Click()
 {
@@ -262,10 +234,9 @@ void ArchiveWindow::Button3Click()
 void ArchiveWindow::showChartsIn(ChartWindow *charts, const QString &unit)
 {
     const bool daily = archiveKind() == 'D';
-    auto session = std::make_unique<ChartSession>(m_kind == ArchiveSelection::Window::Older ? ChartWindowKind::Older
-                                                                                           : ChartWindowKind::Current,
-                                                  m_zavnom, unit, m_c.DateTimePicker1->date(),
-                                                  m_c.DateTimePicker2->date());
+    auto session = std::make_unique<ChartSession>(
+        m_kind == ArchiveSelection::Window::Older ? ChartWindowKind::Older : ChartWindowKind::Current, m_zavnom, unit,
+        m_c.DateTimePicker1->date(), m_c.DateTimePicker2->date());
     const std::optional<ChartPicture> picture = daily ? session->daily() : session->firstDay();
     if (!picture) {
         Messages::inform(daily ? ArchiveCharts::kNoDailyRows : ArchiveCharts::kNoHourlyRows);
@@ -299,7 +270,4 @@ void openArchiveWindow(const ArchiveWindowRequest &request, QWidget *owner)
 }
 } // namespace
 
-void registerArchiveWindows()
-{
-    setArchiveWindowOpener(&openArchiveWindow);
-}
+void registerArchiveWindows() { setArchiveWindowOpener(&openArchiveWindow); }

@@ -20,8 +20,8 @@ struct CertificateLabels {
     QString massLine, heatCaption, heatValue, period;
     QStringList volumeChannel; // printed only on request (current window)
     QString footerText, footerModel;
-    int generation;      // of the volume sums
-    bool singlePrecision; // the older form works in 32-bit floats throughout
+    int generation;               // of the volume sums
+    bool singlePrecision;         // the older form works in 32-bit floats throughout
     QStringList heatGcal, heatGj; // Q1, Q2, Q1п, Q2п captions, difference caption
 };
 
@@ -185,8 +185,8 @@ Certificate FillConsumptionCertificate(const ArchiveSelection &sel, const QStrin
     c.labels[l.incrementCaptions[M1]] = vol ? QStringLiteral("V1п, м3") : QStringLiteral("M1п, т");
     c.labels[l.incrementCaptions[M2]] = vol ? QStringLiteral("V2п, м3") : QStringLiteral("M2п, т");
     const QString massText = vol ? QStringLiteral("V1п - V2п, м3 = ") : QStringLiteral("M1п - M2п, т = ");
-    c.labels[l.period] = QStringLiteral("за период с ") + Formats::ddmmyyyy(sel.integralFrom) +
-                         QStringLiteral(" по ") + Formats::ddmmyyyy(sel.integralTo);
+    c.labels[l.period] = QStringLiteral("за период с ") + Formats::ddmmyyyy(sel.integralFrom) + QStringLiteral(" по ") +
+                         Formats::ddmmyyyy(sel.integralTo);
     c.labels[l.massLine] = massText;
 
     const QString table = db::integralTableName(sel.zavnom);
@@ -241,8 +241,8 @@ report::Report certificateReport(const Certificate &cert, const ArchiveSelection
     b.add(0, 26, 190, text(l.period), Align::Center);
 
     const bool current = cert.window == ArchiveSelection::Window::Current;
-    const QVector<double> widths = current ? QVector<double>{24, 26, 26, 26, 26, 24, 24}
-                                           : QVector<double>{28, 30, 30, 30, 30, 0, 28};
+    const QVector<double> widths =
+        current ? QVector<double>{24, 26, 26, 26, 26, 24, 24} : QVector<double>{28, 30, 30, 30, 30, 0, 28};
     double y = 36;
     for (const QStringList *row : {&l.captions, &l.endRow, &l.startRow, &l.incrementCaptions, &l.increments}) {
         double x = 0;

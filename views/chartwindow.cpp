@@ -30,8 +30,8 @@ QImage squareMarker(const QColor &color)
 
 ChartWindow::ChartWindow(QWidget *owner, ChartWindowKind kind) : QDialog(owner), m_kind(kind)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
 }
 
 ChartWindow::~ChartWindow() = default;
@@ -68,15 +68,9 @@ void ChartWindow::bind(QFrame *toolBar, QTabWidget *pages)
     }
 }
 
-QChart *ChartWindow::chart(int page) const
-{
-    return m_charts.value(page);
-}
+QChart *ChartWindow::chart(int page) const { return m_charts.value(page); }
 
-QLineSeries *ChartWindow::series(int page, int index) const
-{
-    return m_series.value(page).value(index);
-}
+QLineSeries *ChartWindow::series(int page, int index) const { return m_series.value(page).value(index); }
 
 void ChartWindow::start(std::unique_ptr<ChartSession> session, const ChartPicture &picture)
 {

@@ -50,8 +50,8 @@ std::optional<AnalysisDay> AnalyseDay(const AnalysisDesign &d, float Tn, float M
     if (!(r >= 0))
         return std::nullopt; // no real power of a negative load
     AnalysisDay day;
-    day.Tp1 = float(std::pow(double(r), 0.8) * ((t1 + t2 - 2 * TP) * 0.5) +
-                    ((t1 - t2) * 0.5 * (TP - Tn) / (TP - TV) + TP));
+    day.Tp1 =
+        float(std::pow(double(r), 0.8) * ((t1 + t2 - 2 * TP) * 0.5) + ((t1 - t2) * 0.5 * (TP - Tn) / (TP - TV) + TP));
     day.Tp2 = float(double(day.Tp1) - (t1 - t2) * (TP - Tn) / (TP - TV));
     day.Qr = float(double(M1) * kHeatCapacity * (double(day.Tp1) - double(day.Tp2)) / (double(d.k) * 1000));
     day.EcQ = Qf >= 0 ? float(double(day.Qr) - double(Qf)) : day.Qr;
@@ -117,7 +117,8 @@ void RunConsumptionAnalysis(const ArchiveSelection &selection, ArchiveCommandHos
             return;
         }
 
-        const auto meters = db::selectRows(QStringLiteral("select * from shetchik where zavnom = ?"), {selection.zavnom});
+        const auto meters =
+            db::selectRows(QStringLiteral("select * from shetchik where zavnom = ?"), {selection.zavnom});
         if (meters.size() != 1) {
             Messages::inform(current ? QStringLiteral("Ошибка в базе данных") : QStringLiteral("Ошибка вбазе данных"));
             return;
@@ -156,9 +157,9 @@ void RunConsumptionAnalysis(const ArchiveSelection &selection, ArchiveCommandHos
             }
             const auto fixed = [](float v, int decimals) { return Formats::fixedValue(double(v), decimals); };
             try {
-                db::Database::exec(insert, {date, fixed(day->Tp1, 1), fixed(day->Tp2, 1), fixed(M1, 2),
-                                            fixed(day->Qr, 2), fixed(Tf1, 1), fixed(Tf2, 1), double(Qf),
-                                            fixed(day->EcQ, 2), fixed(Tn, 1)});
+                db::Database::exec(insert,
+                                   {date, fixed(day->Tp1, 1), fixed(day->Tp2, 1), fixed(M1, 2), fixed(day->Qr, 2),
+                                    fixed(Tf1, 1), fixed(Tf2, 1), double(Qf), fixed(day->EcQ, 2), fixed(Tn, 1)});
                 ++written;
                 host.setProgress(written * 100 / int(days.size()));
             } catch (const db::DbError &) {

@@ -22,11 +22,11 @@
 
 // The design values of one run.
 struct AnalysisDesign {
-    float t1 = 95; // schedule's design supply temperature, °C
-    float t2 = 70; // design return temperature, °C
-    float TP = 0;  // design room air temperature, °C
+    float t1 = 95;  // schedule's design supply temperature, °C
+    float t2 = 70;  // design return temperature, °C
+    float TP = 0;   // design room air temperature, °C
     float TV = -32; // design outdoor air temperature, °C
-    float k = 1;   // 4.186 for a meter in Gcal, 1 for one in GJ
+    float k = 1;    // 4.186 for a meter in Gcal, 1 for one in GJ
 };
 
 struct AnalysisDay {

@@ -23,10 +23,7 @@ TDirectoryForm::TDirectoryForm(QWidget *owner) : QDialog(owner), m_ui(new Ui::Di
     connect(m_ui->Button2, &QPushButton::clicked, this, &TDirectoryForm::Button2Click);
 }
 
-TDirectoryForm::~TDirectoryForm()
-{
-    delete m_ui;
-}
+TDirectoryForm::~TDirectoryForm() { delete m_ui; }
 
 void TDirectoryForm::fillDrives()
 {
@@ -65,10 +62,7 @@ void TDirectoryForm::setFolder(const QString &path)
     fillFolderList(m_ui->DirectoryListBox1, m_folder);
 }
 
-void TDirectoryForm::DriveComboBox1Change()
-{
-    setFolder(m_ui->DriveComboBox1->currentData().toString());
-}
+void TDirectoryForm::DriveComboBox1Change() { setFolder(m_ui->DriveComboBox1->currentData().toString()); }
 
 void TDirectoryForm::Button1Click()
 {
@@ -86,7 +80,4 @@ void TDirectoryForm::Button1Click()
     }
 }
 
-void TDirectoryForm::Button2Click()
-{
-    reject();
-}
+void TDirectoryForm::Button2Click() { reject(); }

@@ -12,36 +12,21 @@
 
 namespace {
 
-QString at(char column, int row) {
-    return QStringLiteral("%1%2").arg(QLatin1Char(column)).arg(row);
-}
-QString span(char c1, int r1, char c2, int r2) {
-    return at(c1, r1) + QLatin1Char(':') + at(c2, r2);
-}
+QString at(char column, int row) { return QStringLiteral("%1%2").arg(QLatin1Char(column)).arg(row); }
+QString span(char c1, int r1, char c2, int r2) { return at(c1, r1) + QLatin1Char(':') + at(c2, r2); }
 // A data range of one column, first..last row.
-QString colRange(char column, int first, int last) {
-    return span(column, first, column, last);
-}
+QString colRange(char column, int first, int last) { return span(column, first, column, last); }
 
 // Values are read as single-precision numbers and stored so.
-QVariant single(double v) {
-    return double(float(v));
-}
-float field(const QVariantMap &row, const char *name) {
-    return float(db::asFloat(row.value(QLatin1String(name))));
-}
+QVariant single(double v) { return double(float(v)); }
+float field(const QVariantMap &row, const char *name) { return float(db::asFloat(row.value(QLatin1String(name)))); }
 
-bool usesChannel1(int variant) {
-    return variant != 3;
-}
-bool usesChannel2(int variant) {
-    return variant != 2;
-}
-bool usesPressures(int variant) {
-    return variant == 1 || variant == 4;
-}
+bool usesChannel1(int variant) { return variant != 3; }
+bool usesChannel2(int variant) { return variant != 2; }
+bool usesPressures(int variant) { return variant == 1 || variant == 4; }
 
-double versionNumber(const ArchiveSelection &selection) {
+double versionNumber(const ArchiveSelection &selection)
+{
     bool ok = false;
     const double version = selection.meter.value(QStringLiteral("nvers")).toString().trimmed().toDouble(&ok);
     if (!ok)
@@ -49,17 +34,14 @@ double versionNumber(const ArchiveSelection &selection) {
     return version;
 }
 
-QString flagText(const ArchiveSelection &selection) {
-    return selection.meter.value(QStringLiteral("flag")).toString();
-}
+QString flagText(const ArchiveSelection &selection) { return selection.meter.value(QStringLiteral("flag")).toString(); }
 
 const QStringList kLegend{
     QStringLiteral("1. 1xxxxxxx - неисправность датчика температуры в подающем трубопроводе"),
     QStringLiteral("2. x1xxxxxx - отказ давления в подающем трубопроводе или обрыв линии связи"),
     QStringLiteral("3. xx1xxxxx - аварийная ситуация с расходомеров"),
-    QStringLiteral(
-        "4. xxx1xxxx - температура теплоносителя в подающем трубопроводе (t1) <= температуры в обратном "
-        "трубопроводе (t2)"),
+    QStringLiteral("4. xxx1xxxx - температура теплоносителя в подающем трубопроводе (t1) <= температуры в обратном "
+                   "трубопроводе (t2)"),
     QStringLiteral("5. xxxx1xxx - неисправность датчика температуры в обратном трубопроводе"),
     QStringLiteral("6. xxxxx1xx - отказ датчика давления в обратном трубопроводе или обрыв линии связи"),
     QStringLiteral("7. xxxxxx1x - разряд или отказ внутреннего источника питания"),
@@ -74,7 +56,8 @@ struct HeaderCell {
     QString text;
 };
 
-void writeHeader(SpreadsheetAutomation &sheet, const QList<HeaderCell> &cells) {
+void writeHeader(SpreadsheetAutomation &sheet, const QList<HeaderCell> &cells)
+{
     for (const HeaderCell &h : cells) {
         const QString first = h.range.section(QLatin1Char(':'), 0, 0);
         if (h.range.contains(QLatin1Char(':')))
@@ -84,7 +67,8 @@ void writeHeader(SpreadsheetAutomation &sheet, const QList<HeaderCell> &cells) {
     }
 }
 
-void writeLegend(SpreadsheetAutomation &sheet, int titleRow) {
+void writeLegend(SpreadsheetAutomation &sheet, int titleRow)
+{
     sheet.SetCellValue(at('a', titleRow), QStringLiteral("Фиксируемые коды ошибок :"));
     for (int k = 0; k < kLegend.size(); ++k)
         sheet.SetCellValue(at('a', titleRow + 1 + k), kLegend.at(k));
@@ -92,7 +76,8 @@ void writeLegend(SpreadsheetAutomation &sheet, int titleRow) {
 
 // The sum of the heat column as the spreadsheet computed it; -1 when it
 // cannot be read as a number.
-float readTotal(SpreadsheetAutomation &sheet, const QString &cell) {
+float readTotal(SpreadsheetAutomation &sheet, const QString &cell)
+{
     try {
         const QVariant v = sheet.GetCellValue(cell);
         bool ok = false;
@@ -106,7 +91,8 @@ float readTotal(SpreadsheetAutomation &sheet, const QString &cell) {
 // Columns c..j: heat, mass (or volume), temperature and pressure of the
 // supply channel (c..f) and of the return channel (g..j), each as the
 // variant uses it; the temperatures always.
-void channelCells(QVariantList &cells, const QVariantMap &row, int variant, const double volumes[2]) {
+void channelCells(QVariantList &cells, const QVariantMap &row, int variant, const double volumes[2])
+{
     for (int channel = 0; channel < 2; ++channel) {
         const int base = 2 + 4 * channel;
         const QByteArray n = QByteArray::number(channel + 1);
@@ -122,12 +108,14 @@ void channelCells(QVariantList &cells, const QVariantMap &row, int variant, cons
 }
 
 // Masses of both channels, or their volumes at the channel's temperature.
-void channelVolumes(const QVariantMap &row, bool volume, double out[2]) {
+void channelVolumes(const QVariantMap &row, bool volume, double out[2])
+{
     out[0] = volume ? MassToVolume(field(row, "t1"), field(row, "m1")) : field(row, "m1");
     out[1] = volume ? MassToVolume(field(row, "t2"), field(row, "m2")) : field(row, "m2");
 }
 
-QVariantList currentRow(const QVariantMap &row, int variant, bool volume, bool swap) {
+QVariantList currentRow(const QVariantMap &row, int variant, bool volume, bool swap)
+{
     QVariantList cells(16);
     cells[0] = db::asDate(row.value(QStringLiteral("tdate")));
     const int hour = db::asInt(row.value(QStringLiteral("thour")));
@@ -144,7 +132,8 @@ QVariantList currentRow(const QVariantMap &row, int variant, bool volume, bool s
     return cells;
 }
 
-QVariantList olderRow(const QVariantMap &row, int variant, bool volume) {
+QVariantList olderRow(const QVariantMap &row, int variant, bool volume)
+{
     QVariantList cells(14);
     cells[0] = db::asDate(row.value(QStringLiteral("tdate")));
     bool ok = false;
@@ -168,7 +157,8 @@ QVariantList olderRow(const QVariantMap &row, int variant, bool volume) {
 
 } // namespace
 
-QString excelColumnList(ArchiveSelection::Window window, int variant) {
+QString excelColumnList(ArchiveSelection::Window window, int variant)
+{
     const bool older = window == ArchiveSelection::Window::Older;
     switch (variant) {
     case 1:
@@ -188,22 +178,26 @@ QString excelColumnList(ArchiveSelection::Window window, int variant) {
 
 ExcelStatementExport::ExcelStatementExport(const ArchiveSelection &selection, ArchiveCommandHost &host,
                                            SpreadsheetFactory factory)
-    : m_selection(selection), m_host(host), m_factory(std::move(factory)) {}
+    : m_selection(selection), m_host(host), m_factory(std::move(factory))
+{
+}
 
-QString ExcelStatementExport::MonthName(int month) {
-    static const QStringList names{
-        QStringLiteral("январь"),  QStringLiteral("февраль"), QStringLiteral("март"),
-        QStringLiteral("апрель"),  QStringLiteral("май"),     QStringLiteral("июнь"),
-        QStringLiteral("июль"),    QStringLiteral("август"),  QStringLiteral("сентябрь"),
-        QStringLiteral("октябрь"), QStringLiteral("ноябрь"),  QStringLiteral("декабрь")};
+QString ExcelStatementExport::MonthName(int month)
+{
+    static const QStringList names{QStringLiteral("январь"),  QStringLiteral("февраль"), QStringLiteral("март"),
+                                   QStringLiteral("апрель"),  QStringLiteral("май"),     QStringLiteral("июнь"),
+                                   QStringLiteral("июль"),    QStringLiteral("август"),  QStringLiteral("сентябрь"),
+                                   QStringLiteral("октябрь"), QStringLiteral("ноябрь"),  QStringLiteral("декабрь")};
     return month >= 1 && month <= 12 ? names.at(month - 1) : QString();
 }
 
-QString ExcelStatementExport::SheetNameFor(const QDate &periodEnd) {
+QString ExcelStatementExport::SheetNameFor(const QDate &periodEnd)
+{
     return MonthName(periodEnd.month()) + QLatin1Char(' ') + QString::number(periodEnd.year());
 }
 
-QString ExcelStatementExport::WorkbookFile(const QString &folder, const QString &name) {
+QString ExcelStatementExport::WorkbookFile(const QString &folder, const QString &name)
+{
     // The name is the subscriber's as typed: no folder part may come of it.
     QString component;
     for (QChar c : name) {
@@ -221,10 +215,10 @@ QString ExcelStatementExport::WorkbookFile(const QString &folder, const QString 
 }
 
 CellArray ExcelStatementExport::StatementValues(const ArchiveSelection &selection, int variant,
-                                                const QVector<QVariantMap> &rows) {
+                                                const QVector<QVariantMap> &rows)
+{
     const bool older = selection.window == ArchiveSelection::Window::Older;
-    const bool swap =
-        selection.meter.value(QStringLiteral("nvers")).toString().contains(QLatin1String("3.9"));
+    const bool swap = selection.meter.value(QStringLiteral("nvers")).toString().contains(QLatin1String("3.9"));
     CellArray values;
     values.reserve(rows.size() + 1);
     for (const QVariantMap &row : rows)
@@ -234,20 +228,18 @@ CellArray ExcelStatementExport::StatementValues(const ArchiveSelection &selectio
     return values;
 }
 
-void ExcelStatementExport::ExportToExcel(int variant, const QVector<QVariantMap> &rows,
-                                         const QString &folder) {
+void ExcelStatementExport::ExportToExcel(int variant, const QVector<QVariantMap> &rows, const QString &folder)
+{
     const QString file = WorkbookFile(folder, m_selection.name);
     if (file.isEmpty()) {
-        Messages::inform(QStringLiteral("Недопустимый символ в имени файла : ") + m_selection.name +
-                         QLatin1Char(' '));
+        Messages::inform(QStringLiteral("Недопустимый символ в имени файла : ") + m_selection.name + QLatin1Char(' '));
         return;
     }
     const bool exists = QFileInfo::exists(file);
     const int n = int(rows.size());
 
     // Rows first, into memory, before the office is touched.
-    const bool swap =
-        m_selection.meter.value(QStringLiteral("nvers")).toString().contains(QLatin1String("3.9"));
+    const bool swap = m_selection.meter.value(QStringLiteral("nvers")).toString().contains(QLatin1String("3.9"));
     CellArray values;
     values.reserve(n + 1);
     m_host.setProgress(0);
@@ -279,8 +271,7 @@ void ExcelStatementExport::ExportToExcel(int variant, const QVector<QVariantMap>
         try {
             sheet->UnprotectSheet();
         } catch (const AutomationError &) {
-            Messages::inform(
-                QStringLiteral("Ошибка при разблокировании отчётаЛист защищён неизвестным мне паролем"));
+            Messages::inform(QStringLiteral("Ошибка при разблокировании отчётаЛист защищён неизвестным мне паролем"));
         }
         m_host.pump();
         // Down to the last row an earlier export of the month wrote.
@@ -300,12 +291,12 @@ void ExcelStatementExport::ExportToExcel(int variant, const QVector<QVariantMap>
             }
         }
         m_host.setProgress(0);
-        Messages::inform(QStringLiteral("Ошибка при записи отчёта в MS Excel: ") +
-                         QString::fromUtf8(e.what()));
+        Messages::inform(QStringLiteral("Ошибка при записи отчёта в MS Excel: ") + QString::fromUtf8(e.what()));
     }
 }
 
-int ExcelStatementExport::FindOrAddSheet(SpreadsheetAutomation &sheet, const QString &name) {
+int ExcelStatementExport::FindOrAddSheet(SpreadsheetAutomation &sheet, const QString &name)
+{
     int found = 0;
     const int count = sheet.SheetCount();
     for (int i = 1; i <= count && !found; ++i)
@@ -331,14 +322,14 @@ int ExcelStatementExport::FindOrAddSheet(SpreadsheetAutomation &sheet, const QSt
     return 0;
 }
 
-void ExcelStatementExport::SaveReportWorkbook(SpreadsheetAutomation &sheet, const QString &file) {
+void ExcelStatementExport::SaveReportWorkbook(SpreadsheetAutomation &sheet, const QString &file)
+{
     const QString full = sheet.WorkbookFullName();
     if (!file.contains(full)) {
         try {
             sheet.SaveWorkbookAs(file);
         } catch (const AutomationError &) {
-            Messages::inform(QStringLiteral("Недопустимый символ в имени файла : ") + file +
-                             QLatin1Char(' '));
+            Messages::inform(QStringLiteral("Недопустимый символ в имени файла : ") + file + QLatin1Char(' '));
             sheet.ShowExcel();
             return;
         }
@@ -348,7 +339,8 @@ void ExcelStatementExport::SaveReportWorkbook(SpreadsheetAutomation &sheet, cons
     m_host.pump();
 }
 
-void ExcelStatementExport::setNumberFormats(SpreadsheetAutomation &sheet, const QStringList &ranges) {
+void ExcelStatementExport::setNumberFormats(SpreadsheetAutomation &sheet, const QStringList &ranges)
+{
     for (const QString &range : ranges) {
         try {
             sheet.SetNumberFormat(range, QStringLiteral("0.00"));
@@ -366,14 +358,14 @@ void ExcelStatementExport::setNumberFormats(SpreadsheetAutomation &sheet, const 
 // The two windows lay their sheets out alike: the current one adds the
 // cold-water volume and heat-loss columns o and p and the heat formula in
 // g5; the older one hides k and l and sets its rows below a row lower.
-void ExcelStatementExport::FormatReportSheet(SpreadsheetAutomation &sheet, int first, int after,
-                                             int variant) {
+void ExcelStatementExport::FormatReportSheet(SpreadsheetAutomation &sheet, int first, int after, int variant)
+{
     const bool old = older();
     const int last = after - 1, A = after, T = after + 1;
     const char right = old ? 'n' : 'p'; // last column of the table
     const double version = versionNumber(m_selection);
-    const bool gcal = flagText(m_selection).contains(QLatin1String("9C")) &&
-                      (old ? int(version * 10) >= 20 : version >= 2.0);
+    const bool gcal =
+        flagText(m_selection).contains(QLatin1String("9C")) && (old ? int(version * 10) >= 20 : version >= 2.0);
     const QString unit = gcal ? QStringLiteral("ГКал") : QStringLiteral("Гдж");
     const bool volume = m_selection.volume;
 
@@ -433,8 +425,8 @@ void ExcelStatementExport::FormatReportSheet(SpreadsheetAutomation &sheet, int f
 
     const float total = readTotal(sheet, at('m', T));
 
-    QStringList formatted{span('c', 8, 'c', T), span('d', 8, 'f', T), span('g', 8, 'g', T),
-                          span('h', 8, 'l', T), span('m', 8, 'm', T)};
+    QStringList formatted{span('c', 8, 'c', T), span('d', 8, 'f', T), span('g', 8, 'g', T), span('h', 8, 'l', T),
+                          span('m', 8, 'm', T)};
     if (!old) {
         sheet.PutSumFormula(at('o', T), colRange('o', first, last));
         sheet.PutSumFormula(at('p', T), colRange('p', first, last));
@@ -443,29 +435,25 @@ void ExcelStatementExport::FormatReportSheet(SpreadsheetAutomation &sheet, int f
     setNumberFormats(sheet, formatted);
     sheet.SetSmallFont(QStringLiteral("a6"), at(right, A + 20));
 
-    sheet.SetCellValue(QStringLiteral("b1"),
-                       m_selection.kind == 'H'
-                           ? QStringLiteral("Ведомость часовых параметров теплопотребления")
-                           : QStringLiteral(" Ведомость суточных параметров теплопотребления "));
+    sheet.SetCellValue(QStringLiteral("b1"), m_selection.kind == 'H'
+                                                 ? QStringLiteral("Ведомость часовых параметров теплопотребления")
+                                                 : QStringLiteral(" Ведомость суточных параметров теплопотребления "));
     sheet.SetBold(QStringLiteral("b1"));
     sheet.SetCellValue(QStringLiteral("a3"), QStringLiteral("Абонент: ") + m_selection.name);
     sheet.SetBold(QStringLiteral("a3"));
     sheet.SetCellValue(QStringLiteral("a4"), QStringLiteral(" Адрес абонента : ") + m_selection.adress);
     sheet.SetBold(QStringLiteral("a4"));
-    sheet.SetCellValue(QStringLiteral("a5"),
-                       QStringLiteral("Заводской номер теплосчётчика: ") + m_selection.zavnom);
+    sheet.SetCellValue(QStringLiteral("a5"), QStringLiteral("Заводской номер теплосчётчика: ") + m_selection.zavnom);
     if (!old)
         sheet.SetCellValue(QStringLiteral("g5"),
-                           variant == 2 ? QStringLiteral("Q = Q1; Qп=0")
-                           : variant == 3
-                               ? QStringLiteral("Qи = Q2;Qп=0")
-                               : QStringLiteral("Q = Q1 - Q2 = Qк + Qу = M2*(h1-h2) + (M1-M2)*(h1-hk)"));
+                           variant == 2   ? QStringLiteral("Q = Q1; Qп=0")
+                           : variant == 3 ? QStringLiteral("Qи = Q2;Qп=0")
+                                          : QStringLiteral("Q = Q1 - Q2 = Qк + Qу = M2*(h1-h2) + (M1-M2)*(h1-hk)"));
 
     // Widths of a..n (older) or a..p (current); 0 hides the column.
     static const double currentWidths[] = {8,    4,    8.14, 8.43, 5.57, 5.29, 8.14, 8.43,
                                            5.57, 5.29, 7.89, 7.89, 8.14, 7.43, 8.43, 5.29};
-    static const double olderWidths[] = {7.56, 3.44, 6.56, 6.44, 4.44, 4.33, 5.89,
-                                         6.44, 4.44, 4.33, 0,    0,    6.33, 6.33};
+    static const double olderWidths[] = {7.56, 3.44, 6.56, 6.44, 4.44, 4.33, 5.89, 6.44, 4.44, 4.33, 0, 0, 6.33, 6.33};
     const double *widths = old ? olderWidths : currentWidths;
     for (char c = 'a'; c <= right; ++c)
         sheet.SetColumnWidth(at(c, c <= 'b' ? 6 : 7), widths[c - 'a']);
@@ -485,24 +473,22 @@ void ExcelStatementExport::FormatReportSheet(SpreadsheetAutomation &sheet, int f
         sheet.SetCellValue(at('a', A + 2), line);
     }
     const int signatures = old ? A + 5 : A + 4;
-    sheet.SetCellValue(at('c', signatures),
-                       old ? QStringLiteral("Подпись  потребителя ______________________________")
-                           : QStringLiteral("Подпись  абонента ______________________________"));
-    sheet.SetCellValue(at('c', signatures + 2),
-                       QStringLiteral("Подпись   поставщика  ______________________________"));
+    sheet.SetCellValue(at('c', signatures), old ? QStringLiteral("Подпись  потребителя ______________________________")
+                                                : QStringLiteral("Подпись  абонента ______________________________"));
+    sheet.SetCellValue(at('c', signatures + 2), QStringLiteral("Подпись   поставщика  ______________________________"));
     writeLegend(sheet, signatures + 3);
 }
 
 void runExcelStatement(const ArchiveSelection &selection, int heatVariant, ArchiveCommandHost &host,
-                       const SpreadsheetFactory &factory) {
+                       const SpreadsheetFactory &factory)
+{
     const bool older = selection.window == ArchiveSelection::Window::Older;
     const QString folder = ReportFolder::stored();
     if (folder.startsWith(QLatin1String("no")) || !QDir(folder).exists()) {
-        Messages::inform(
-            older ? QStringLiteral("Создайте директорию ,\nгде будут храниться файлы \nотчётов в среде MS "
-                                   "Excel в меню: \nНастройки  \nДля файлов отчётов")
-                  : QStringLiteral("Создайте директорию ,где будут храниться файлы отчётов в формате MS "
-                                   "Excel.\nПерейдите в меню: Настройки для файлов отчётов"));
+        Messages::inform(older ? QStringLiteral("Создайте директорию ,\nгде будут храниться файлы \nотчётов в среде MS "
+                                                "Excel в меню: \nНастройки  \nДля файлов отчётов")
+                               : QStringLiteral("Создайте директорию ,где будут храниться файлы отчётов в формате MS "
+                                                "Excel.\nПерейдите в меню: Настройки для файлов отчётов"));
         return;
     }
     const QString columns = excelColumnList(selection.window, heatVariant);
@@ -512,11 +498,10 @@ void runExcelStatement(const ArchiveSelection &selection, int heatVariant, Archi
     }
     QVector<QVariantMap> rows;
     try {
-        rows = db::selectRows(
-            QStringLiteral(" select ") + columns + QStringLiteral(" from ") +
-                db::quoted(db::archiveTableName(selection.zavnom)) +
-                QStringLiteral(" where tdate between ? and ? and type=? ORDER BY TDATE,thour"),
-            {selection.archiveFrom, selection.archiveTo, QString(QLatin1Char(selection.kind))});
+        rows = db::selectRows(QStringLiteral(" select ") + columns + QStringLiteral(" from ") +
+                                  db::quoted(db::archiveTableName(selection.zavnom)) +
+                                  QStringLiteral(" where tdate between ? and ? and type=? ORDER BY TDATE,thour"),
+                              {selection.archiveFrom, selection.archiveTo, QString(QLatin1Char(selection.kind))});
     } catch (const db::DbError &e) {
         Messages::informCaught(e);
         return;

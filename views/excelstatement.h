@@ -32,8 +32,7 @@ QString excelColumnList(ArchiveSelection::Window window, int variant);
 
 class ExcelStatementExport {
 public:
-    ExcelStatementExport(const ArchiveSelection &selection, ArchiveCommandHost &host,
-                         SpreadsheetFactory factory);
+    ExcelStatementExport(const ArchiveSelection &selection, ArchiveCommandHost &host, SpreadsheetFactory factory);
 
     // Writes `rows` (the Excel statement query's, lower-case column names).
     void ExportToExcel(int variant, const QVector<QVariantMap> &rows, const QString &folder);
@@ -45,8 +44,7 @@ public:
     // "" when the result would leave the folder.
     static QString WorkbookFile(const QString &folder, const QString &name);
     // The cell values of the data rows and one empty row after them.
-    static CellArray StatementValues(const ArchiveSelection &selection, int variant,
-                                     const QVector<QVariantMap> &rows);
+    static CellArray StatementValues(const ArchiveSelection &selection, int variant, const QVector<QVariantMap> &rows);
 
     // The number of the month sheet, found or added; 0 after a message.
     int FindOrAddSheet(SpreadsheetAutomation &sheet, const QString &name);

@@ -15,8 +15,8 @@ void fillFolderList(QListWidget *list, const QString &folder)
             break;
     }
     const auto add = [list](QStyle::StandardPixmap icon, const QString &path, const QString &name, qsizetype depth) {
-        auto *item = new QListWidgetItem(list->style()->standardIcon(icon),
-                                         QString(depth * 2, QLatin1Char(' ')) + name, list);
+        auto *item =
+            new QListWidgetItem(list->style()->standardIcon(icon), QString(depth * 2, QLatin1Char(' ')) + name, list);
         item->setData(Qt::UserRole, path);
     };
     for (qsizetype depth = 0; depth < chain.size(); ++depth) {

@@ -9,16 +9,13 @@ TFormaArch::TFormaArch(QWidget *owner)
     : QDialog(owner), m_ui(new Ui::FormaArch), m_model(new QueryRowsModel(ArchiveGrids::archiveColumns(), this))
 {
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     m_model->attach(m_ui->DBGrid4);
     connect(m_ui->ToolButton1, &QToolButton::clicked, this, &TFormaArch::ToolButton1Click);
 }
 
-TFormaArch::~TFormaArch()
-{
-    delete m_ui;
-}
+TFormaArch::~TFormaArch() { delete m_ui; }
 
 void TFormaArch::showRows(const QString &caption, const QString &unit, QSqlQuery rows)
 {
@@ -32,7 +29,4 @@ void TFormaArch::showRows(const QString &caption, const QString &unit, QSqlQuery
     m_model->clear();
 }
 
-void TFormaArch::ToolButton1Click()
-{
-    close();
-}
+void TFormaArch::ToolButton1Click() { close(); }

@@ -9,16 +9,13 @@ TFormaInt::TFormaInt(QWidget *owner)
     : QDialog(owner), m_ui(new Ui::FormaInt), m_model(new QueryRowsModel(ArchiveGrids::integralColumns(), this))
 {
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     m_model->attach(m_ui->DBGrid1);
     connect(m_ui->ToolButton1, &QToolButton::clicked, this, &TFormaInt::ToolButton1Click);
 }
 
-TFormaInt::~TFormaInt()
-{
-    delete m_ui;
-}
+TFormaInt::~TFormaInt() { delete m_ui; }
 
 bool TFormaInt::setRows(const QString &unit, QSqlQuery rows)
 {
@@ -30,7 +27,4 @@ bool TFormaInt::setRows(const QString &unit, QSqlQuery rows)
     return !m_model->isEmpty();
 }
 
-void TFormaInt::ToolButton1Click()
-{
-    close();
-}
+void TFormaInt::ToolButton1Click() { close(); }

@@ -16,10 +16,7 @@ TFormTXV::TFormTXV(QWidget *owner) : QDialog(owner), m_ui(new Ui::FormTXV)
     connect(m_ui->Button2, &QPushButton::clicked, this, &TFormTXV::Button2Click);
 }
 
-TFormTXV::~TFormTXV()
-{
-    delete m_ui;
-}
+TFormTXV::~TFormTXV() { delete m_ui; }
 
 void TFormTXV::Button1Click()
 {
@@ -38,7 +35,4 @@ void TFormTXV::Button1Click()
     accept();
 }
 
-void TFormTXV::Button2Click()
-{
-    reject();
-}
+void TFormTXV::Button2Click() { reject(); }

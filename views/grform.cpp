@@ -16,7 +16,4 @@ TGrForm::TGrForm(QWidget *owner) : ChartWindow(owner, ChartWindowKind::Older), m
     connect(m_ui->ToolButton2, &QToolButton::clicked, this, &TGrForm::ToolButton2Click);
 }
 
-TGrForm::~TGrForm()
-{
-    delete m_ui;
-}
+TGrForm::~TGrForm() { delete m_ui; }

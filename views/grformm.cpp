@@ -16,7 +16,4 @@ TGrFormM::TGrFormM(QWidget *owner) : ChartWindow(owner, ChartWindowKind::Current
     connect(m_ui->ToolButton3, &QToolButton::clicked, this, &TGrFormM::ToolButton3Click);
 }
 
-TGrFormM::~TGrFormM()
-{
-    delete m_ui;
-}
+TGrFormM::~TGrFormM() { delete m_ui; }

@@ -17,10 +17,22 @@ struct EnthalpyPoint {
 // The row at 31.7 °C once carried 0.0132, a slipped digit that broke the
 // rising column: 0.132 lies where its neighbours (0.0892, 0.1768) put it.
 constexpr std::array<EnthalpyPoint, 16> kEnthalpy{{
-    {0, 1.0, 0.001},        {10.6, 1.0, 0.0451},    {21.1, 0.998, 0.0892},  {31.7, 0.995, 0.132},
-    {42.4, 0.992, 0.1768},  {53.1, 0.987, 0.2201},  {63.8, 0.982, 0.2629},  {74.6, 0.976, 0.3051},
-    {85.3, 0.969, 0.3468},  {96.2, 0.962, 0.3883},  {107.0, 0.953, 0.4283}, {117.9, 0.945, 0.4682},
-    {128.9, 0.936, 0.5074}, {139.9, 0.927, 0.5457}, {150.9, 0.916, 0.5831}, {161.9, 0.906, 0.6198},
+    {0, 1.0, 0.001},
+    {10.6, 1.0, 0.0451},
+    {21.1, 0.998, 0.0892},
+    {31.7, 0.995, 0.132},
+    {42.4, 0.992, 0.1768},
+    {53.1, 0.987, 0.2201},
+    {63.8, 0.982, 0.2629},
+    {74.6, 0.976, 0.3051},
+    {85.3, 0.969, 0.3468},
+    {96.2, 0.962, 0.3883},
+    {107.0, 0.953, 0.4283},
+    {117.9, 0.945, 0.4682},
+    {128.9, 0.936, 0.5074},
+    {139.9, 0.927, 0.5457},
+    {150.9, 0.916, 0.5831},
+    {161.9, 0.906, 0.6198},
 }};
 
 double enthalpyAt(int i) { return kEnthalpy[i].e / kEnthalpy[i].rho; }
@@ -53,9 +65,8 @@ void runPass(const QString &table, const Pass &pass, const CorrectionPeriod &per
     }
     if (!pass.hourly)
         host.setProgress(0);
-    const QString update = pass.hourly
-                               ? QStringLiteral("update %1 set Qk1=? where tdate=? and type='H' and thour=?")
-                               : QStringLiteral("update %1 set Qk1=? where tdate=? and type='D'");
+    const QString update = pass.hourly ? QStringLiteral("update %1 set Qk1=? where tdate=? and type='H' and thour=?")
+                                       : QStringLiteral("update %1 set Qk1=? where tdate=? and type='D'");
     const QString sql = update.arg(db::quoted(table));
     int written = 0;
     {

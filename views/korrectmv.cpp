@@ -17,9 +17,24 @@ struct DensityPoint {
 };
 
 constexpr std::array<DensityPoint, 18> kDensity{{
-    {0, 1.0004},    {10, 1.0001},   {20, 0.9986},   {30, 0.99602},  {40, 0.99256},  {50, 0.98844},
-    {60, 0.98367},  {70, 0.97828},  {80, 0.97229},  {90, 0.96581},  {100, 0.95877}, {110, 0.95138},
-    {120, 0.94357}, {130, 0.93519}, {140, 0.92644}, {150, 0.91726}, {160, 0.90761}, {170, 0.89762},
+    {0, 1.0004},
+    {10, 1.0001},
+    {20, 0.9986},
+    {30, 0.99602},
+    {40, 0.99256},
+    {50, 0.98844},
+    {60, 0.98367},
+    {70, 0.97828},
+    {80, 0.97229},
+    {90, 0.96581},
+    {100, 0.95877},
+    {110, 0.95138},
+    {120, 0.94357},
+    {130, 0.93519},
+    {140, 0.92644},
+    {150, 0.91726},
+    {160, 0.90761},
+    {170, 0.89762},
 }};
 
 // Outside the table: the reciprocal of 1.00029.
@@ -179,10 +194,9 @@ bool KorrectMV::SumVolumes(const QDate &date, double &volume1, double &volume2)
     volume2 = 0;
     QVector<QVariantMap> rows;
     try {
-        rows = db::selectRows(
-            QStringLiteral("select * from %1 where tdate <= ? and type='D' order by tdate")
-                .arg(db::quoted(db::archiveTableName(m_serial))),
-            {date});
+        rows = db::selectRows(QStringLiteral("select * from %1 where tdate <= ? and type='D' order by tdate")
+                                  .arg(db::quoted(db::archiveTableName(m_serial))),
+                              {date});
     } catch (const db::DbError &) {
         return false; // no archive: no volumes, as for an empty one
     }

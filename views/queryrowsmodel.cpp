@@ -59,10 +59,7 @@ void QueryRowsModel::fitColumns(QTableView *grid) const
         grid->setColumnWidth(c, std::max(grid->columnWidth(c), m_columns[c].width));
 }
 
-bool QueryRowsModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && m_more;
-}
+bool QueryRowsModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_more; }
 
 void QueryRowsModel::fetchMore(const QModelIndex &parent)
 {
@@ -87,15 +84,9 @@ void QueryRowsModel::fetchMore(const QModelIndex &parent)
     endInsertRows();
 }
 
-QVariant QueryRowsModel::value(int row, int column) const
-{
-    return m_rows.value(row).value(column);
-}
+QVariant QueryRowsModel::value(int row, int column) const { return m_rows.value(row).value(column); }
 
-int QueryRowsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
+int QueryRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 int QueryRowsModel::columnCount(const QModelIndex &parent) const
 {
@@ -107,7 +98,8 @@ QVariant QueryRowsModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(m_columns[index.column()].centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        return QVariant::fromValue(m_columns[index.column()].centred ? Qt::AlignCenter
+                                                                     : Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
     return gridText(m_columns[index.column()].field, m_rows[index.row()][index.column()]);

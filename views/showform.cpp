@@ -11,10 +11,7 @@ TShowForm::TShowForm(QWidget *owner) : ArchiveWindow(owner, ArchiveSelection::Wi
     bind(ArchiveControls::of(m_ui));
 }
 
-TShowForm::~TShowForm()
-{
-    delete m_ui;
-}
+TShowForm::~TShowForm() { delete m_ui; }
 
 void TShowForm::ShowCharts(const QString &unit)
 {

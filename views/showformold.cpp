@@ -12,10 +12,7 @@ TShowFormOld::TShowFormOld(QWidget *owner)
     bind(ArchiveControls::of(m_ui));
 }
 
-TShowFormOld::~TShowFormOld()
-{
-    delete m_ui;
-}
+TShowFormOld::~TShowFormOld() { delete m_ui; }
 
 void TShowFormOld::setIntegralControls(bool on)
 {

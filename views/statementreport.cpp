@@ -73,8 +73,8 @@ struct Column {
     double x = 0;
 };
 
-constexpr double kRow = 4.5;   // detail and head row height, mm
-constexpr double kLine = 5.0;  // title and summary line pitch, mm
+constexpr double kRow = 4.5;  // detail and head row height, mm
+constexpr double kLine = 5.0; // title and summary line pitch, mm
 
 QString dateText(const QVariant &v) { return v.isNull() ? QString() : Formats::dateToText(db::asDate(v)); }
 
@@ -90,8 +90,8 @@ QString valueText(const QVariant &v)
 class StatementBuilder {
 public:
     StatementBuilder(const StatementOptions &o, const QVariantMap &meterRow)
-        : o(o), row(meterRow), current(o.window == Window::Current),
-          gcal(o.flag.contains(QLatin1String("9C"))), fourOrOne(o.variant == 1 || o.variant == 4),
+        : o(o), row(meterRow), current(o.window == Window::Current), gcal(o.flag.contains(QLatin1String("9C"))),
+          fourOrOne(o.variant == 1 || o.variant == 4),
           selected(selectedNames(statementColumns(o.window, o.variant, false)))
     {
     }
@@ -105,9 +105,9 @@ public:
         r.detailHeight = kRow;
         for (const Column &c : cols) {
             FieldCell f;
-            f.look = cell(c.x, 0, c.w, QString(), c.field == QLatin1String("err") || c.field == QLatin1String("tdate")
-                                                        ? Align::Left
-                                                        : Align::Right);
+            f.look =
+                cell(c.x, 0, c.w, QString(),
+                     c.field == QLatin1String("err") || c.field == QLatin1String("tdate") ? Align::Left : Align::Right);
             f.look.borders = report::Box;
             f.field = c.field;
             f.mask = c.mask;
@@ -178,18 +178,12 @@ private:
         } else {
             const QString m = olderValueMask();
             cols = {
-                {"tdate", 18, "Дата", "", ""},
-                {"thour", 9, "Часы", "", ""},
-                {"q1", 15, "Q1", heatUnit(), m},
-                {"m1", 15, massTitle(1), massUnit(), m},
-                {"t1", 11, "T1", "град.", "0.0"},
-                {"p1", 11, "P1", "МПА", "0.00"},
-                {"q2", 15, "Q2", heatUnit(), m},
-                {"m2", 15, massTitle(2), massUnit(), m},
-                {"t2", 11, "T2", "град.", "0.0"},
-                {"p2", 11, "P2", "МПА", "0.00"},
-                {"err", 18, "Ошибки", "", ""},
-                {"dq", 16, "Qо", heatUnit(), "0.00"},
+                {"tdate", 18, "Дата", "", ""},    {"thour", 9, "Часы", "", ""},
+                {"q1", 15, "Q1", heatUnit(), m},  {"m1", 15, massTitle(1), massUnit(), m},
+                {"t1", 11, "T1", "град.", "0.0"}, {"p1", 11, "P1", "МПА", "0.00"},
+                {"q2", 15, "Q2", heatUnit(), m},  {"m2", 15, massTitle(2), massUnit(), m},
+                {"t2", 11, "T2", "град.", "0.0"}, {"p2", 11, "P2", "МПА", "0.00"},
+                {"err", 18, "Ошибки", "", ""},    {"dq", 16, "Qо", heatUnit(), "0.00"},
             };
         }
         double x = 0;
@@ -257,8 +251,7 @@ private:
                  v("nomer"));
         if (fourOrOne)
             labelled(b, y += kLine,
-                     current ? QStringLiteral("Tусл.(програмная) :") : QStringLiteral("ТХВ , програмное"),
-                     v("tcw"));
+                     current ? QStringLiteral("Tусл.(програмная) :") : QStringLiteral("ТХВ , програмное"), v("tcw"));
         y += kLine;
         if (v("txw").isNull())
             b.add(0, y, 190,
@@ -310,9 +303,9 @@ private:
         t.look = cell(c->x, y, c->w, QString(), Align::Right);
         t.mask = mask;
         if (isSelected(field)) {
-            t.value = average ? std::function<double(const Totals &)>(
-                                    [field](const Totals &s) { return s.average(field); })
-                              : [field](const Totals &s) { return s.sum(field); };
+            t.value = average
+                          ? std::function<double(const Totals &)>([field](const Totals &s) { return s.average(field); })
+                          : [field](const Totals &s) { return s.sum(field); };
         }
         r.totals << t;
     }
@@ -362,14 +355,13 @@ private:
             note = o.uncorrected ? uncorrectedNote() : QStringLiteral(" ");
         b.add(0, y, 190, note);
         y += kLine + 1;
-        b.add(0, y, 190, current ? QStringLiteral("Коды ошибок :") : QStringLiteral("Фиксируемые коды ошибок :"))
-            .bold = true;
+        b.add(0, y, 190, current ? QStringLiteral("Коды ошибок :") : QStringLiteral("Фиксируемые коды ошибок :")).bold =
+            true;
         const QStringList legend = current ? currentLegend() : olderLegend();
         for (const QString &line : legend)
             b.add(0, y += 4, 190, line).points = 7;
         y += kLine + 3;
-        b.add(0, y, 190,
-              QStringLiteral("Подпись лица , ответственного за учет __________________________"));
+        b.add(0, y, 190, QStringLiteral("Подпись лица , ответственного за учет __________________________"));
         y += kLine + 1;
         b.add(0, y, 190, QStringLiteral("\"_____\"  __________________ г"));
         b.height = y + kLine + 1;

@@ -13,8 +13,7 @@ struct VolumeSource {
     std::function<bool(int generation, const QString &serial, const QDate &from, const QDate &to, bool daily)>
         fillTable;
     // Volumes of the daily rows up to the date; false when there is none.
-    std::function<bool(int generation, const QString &serial, const QDate &date, double &volume1,
-                       double &volume2)>
+    std::function<bool(int generation, const QString &serial, const QDate &date, double &volume1, double &volume2)>
         sumVolumes;
 };
 

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMap>
 #include <QPrintPreviewDialog>
@@ -238,7 +239,7 @@ void tst_ReportPdf::saveDialogInRussian()
 
     QStringList texts;
     QString shownFolder, shownName;
-    QMap<QString, QStringList> rows; // name: size, type, date
+    QMap<QString, QStringList> rows; // name: size, type, date, "1" when the date column shows it whole
     bool saved = false;
     onModal<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
         onModal<PdfSaveDialog>([&](PdfSaveDialog *dialog) {
@@ -261,6 +262,10 @@ void tst_ReportPdf::saveDialogInRussian()
                 const QModelIndex name = model->index(row, 0, list->rootIndex());
                 for (int c = 1; c < 4; ++c)
                     rows[name.data().toString()] << model->index(row, c, list->rootIndex()).data().toString();
+                // The date is shown whole.
+                rows[name.data().toString()]
+                    << QString::number(list->header()->sectionSize(3) >=
+                                       list->fontMetrics().horizontalAdvance(rows[name.data().toString()].last()) + 8);
             }
             QAbstractButton *accept = nullptr;
             for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>())
@@ -293,7 +298,7 @@ void tst_ReportPdf::saveDialogInRussian()
         QVERIFY2(!words.contains(latin), qPrintable(text));
     }
     QCOMPARE(rows.value("Архив").value(1), "Папка");
-    QCOMPARE(rows.value("Прошлая.pdf"), (QStringList{"1,5 КБ", "Файл pdf", "05.03.2024 14:07"}));
+    QCOMPARE(rows.value("Прошлая.pdf"), (QStringList{"1,5 КБ", "Файл pdf", "05.03.2024 14:07", "1"}));
 }
 
 QTEST_MAIN(tst_ReportPdf)

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QHeaderView>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTreeView>
 
 namespace {
 const QLocale &russian()
@@ -85,6 +87,11 @@ PdfSaveDialog::PdfSaveDialog(QWidget *owner, const QString &documentName)
     setLabelText(QFileDialog::Reject, QStringLiteral("Отмена"));
     setDirectory(startFolder());
     selectFile(fileNameFor(documentName));
+    // The date column is sized for the system's dates; ours are longer.
+    if (auto *list = findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        const QString widest = russian().toString(QDateTime(QDate(2000, 12, 28), QTime(20, 28)), QLocale::ShortFormat);
+        list->header()->resizeSection(3, list->fontMetrics().horizontalAdvance(widest) + 24);
+    }
 }
 
 QString PdfSaveDialog::ask(QWidget *owner, const QString &documentName)

@@ -278,6 +278,7 @@ private slots:
         // The main window answers: "Архивы" opens the table once more.
         QVERIFY2(PathWalker({"TMainForm|Архивы", "TTableForm|Выход"}).walk(&failure), qPrintable(failure));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(leftWindows(), QStringList());
         QVERIFY(MainForm->isVisible());
     }
 };

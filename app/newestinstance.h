@@ -3,8 +3,10 @@
 // freshly opened window is shown the global points at it; afterwards it
 // points again at the window it designated before (the start-up instance).
 
-#include <QDialog>
+#include "views/stepaside.h"
+
 #include <QWidget>
+#include <optional>
 
 template <typename T> class NewestInstance {
 public:
@@ -18,31 +20,17 @@ private:
     T *m_previous;
 };
 
-// Hides a window that opens another for a while. A dialog's own hiding
-// would end its modal loop, and the dialog would be gone for good once the
-// window it opened closes: it is hidden as a plain window instead.
-inline void hideWhileAway(QWidget *owner)
-{
-    if (qobject_cast<QDialog *>(owner))
-        owner->QWidget::setVisible(false);
-    else
-        owner->hide();
-}
-
 // Opens a fresh modal window as the newest instance of its global, after
-// `prepare` has filled it. With hideOwner the owner is hidden while the
-// window is open and shown again afterwards.
+// `prepare` has filled it. With hideOwner the owner steps aside while the
+// window is open and comes back when it closes.
 template <typename Window, typename Prepare>
 void openModal(Window *&global, QWidget *owner, Prepare prepare, bool hideOwner = false)
 {
     Window window(owner);
     NewestInstance<Window> newest(global, &window);
     prepare(window);
-    if (hideOwner && owner)
-        hideWhileAway(owner);
+    std::optional<StepAside> away;
+    if (hideOwner)
+        away.emplace(owner);
     window.exec();
-    if (hideOwner && owner) {
-        owner->show();
-        owner->activateWindow();
-    }
 }

@@ -1,6 +1,7 @@
 #include "tableform.h"
 
 #include "views/archiveopening.h"
+#include "views/stepaside.h"
 #include "app/formfind.h"
 #include "app/main.h"
 #include "data/datamodule.h"
@@ -67,9 +68,8 @@ void TTableForm::SpeedButton1Click()
     const ArchiveWindowOpener &open = archiveWindowOpener();
     if (request->kind == ArchiveWindowRequest::Kind::None || !open)
         return;
-    hide();
+    StepAside away(this);
     open(*request, this);
-    show();
 }
 
 void TTableForm::SpeedButton2Click()

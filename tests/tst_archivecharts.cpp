@@ -21,6 +21,10 @@
 #include <QChart>
 #include <QDateTimeAxis>
 #include <QDir>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QTextDocument>
+#include <QTabWidget>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QTest>
@@ -58,6 +62,13 @@ QStringList seriesTexts(const ChartPicture &picture, int page, int series)
                                        : QString::number(p.x()))
                    .arg(p.y());
     return out;
+}
+
+// Where a text item writes: its bounds without the blank margin round it.
+QRectF inked(const QGraphicsTextItem *item)
+{
+    const qreal m = item->document()->documentMargin();
+    return item->sceneBoundingRect().adjusted(m, m, -m, -m);
 }
 
 void saveShots(ChartWindow *w, QTabWidget *pages, const QString &name)
@@ -316,7 +327,7 @@ private slots:
                 const auto xAxes = heat->axes(Qt::Horizontal);
                 QCOMPARE(xAxes.size(), 1);
                 QCOMPARE(xAxes.first()->type(),
-                         hourly ? QAbstractAxis::AxisTypeValue : QAbstractAxis::AxisTypeDateTime);
+                         hourly ? QAbstractAxis::AxisTypeValue : QAbstractAxis::AxisTypeCategory);
                 QCOMPARE(heat->axes(Qt::Vertical).size(), 1);
                 if (current) {
                     // The volume series stays out of the legend.
@@ -351,6 +362,102 @@ private slots:
         QVERIFY(w->isVisible());
         QCOMPARE(GrForm, nullptr);
         QCOMPARE(GrFormM, nullptr);
+    }
+
+    // Every date the axis of the daily charts writes is whole, sits on its
+    // day and stands clear of its neighbours: every day of the period as
+    // long as they fit across the chart, else every second, third... day.
+    void dateAxisReadable_data()
+    {
+        QTest::addColumn<QString>("nvers");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("least"); // labels at the window's design size
+        QTest::newRow("ten days, current window") << "3.9" << 10 << 10;
+        QTest::newRow("ten days, older window") << "2.5" << 10 << 10;
+        QTest::newRow("a month, current window") << "3.9" << 31 << 31;
+        QTest::newRow("a month, older window") << "2.5" << 31 << 15;
+        QTest::newRow("two days") << "3.9" << 2 << 2;
+        QTest::newRow("one day") << "3.9" << 1 << 1;
+        QTest::newRow("a quarter") << "3.9" << 92 << 20;
+        QTest::newRow("a year, older window") << "2.5" << 366 << 12;
+    }
+    void dateAxisReadable()
+    {
+        QFETCH(QString, nvers);
+        QFETCH(int, days);
+        QFETCH(int, least);
+        const bool current = nvers == "3.9";
+        ArchiveFixture meter(nvers);
+        const QDate first(2024, 1, 1);
+        for (int d = 0; d < days; ++d)
+            meter.row(first.addDays(d), "D", 0, {{"q1", 10.0 + d % 7}, {"t1", 70.0 - d % 5}});
+        ChartSession session(current ? ChartWindowKind::Current : ChartWindowKind::Older, meter.zavnom, "ГДж", first,
+                             first.addDays(days - 1));
+        const auto picture = session.daily();
+        QVERIFY(picture);
+        std::unique_ptr<ChartWindow> w;
+        if (current)
+            w = std::make_unique<TGrFormM>();
+        else
+            w = std::make_unique<TGrForm>();
+        w->start(std::make_unique<ChartSession>(session), *picture);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *pages = w->findChild<QTabWidget *>("PageControl1");
+        // The dates under the plot of a page, left to right, checked.
+        const auto axisDates = [&](int page) {
+            pages->setCurrentIndex(page);
+            QTest::qWait(50);
+            QChart *chart = w->chart(page);
+            QList<QGraphicsTextItem *> items;
+            for (QGraphicsItem *item : chart->scene()->items())
+                if (auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+                    text && text->isVisible() && !text->toPlainText().isEmpty() &&
+                    text->sceneBoundingRect().top() >= chart->plotArea().bottom())
+                    items << text;
+            std::sort(items.begin(), items.end(), [](QGraphicsTextItem *a, QGraphicsTextItem *b) {
+                return a->sceneBoundingRect().center().x() < b->sceneBoundingRect().center().x();
+            });
+            QList<QDate> dates;
+            for (QGraphicsTextItem *item : items) {
+                const QDate date = QDate::fromString(item->toPlainText(), "yyyy.MM.dd");
+                const QString where = QStringLiteral("page %1, label \"%2\"").arg(page).arg(item->toPlainText());
+                if (!date.isValid() || date < first || date >= first.addDays(days)) {
+                    QTest::qFail(qPrintable(where + " is no date of the period"), __FILE__, __LINE__);
+                    return QList<QDate>();
+                }
+                const qreal x =
+                    chart->mapToPosition(QPointF(date.startOfDay().toMSecsSinceEpoch(), 0), w->series(page, 0)).x();
+                if (qAbs(item->sceneBoundingRect().center().x() - x) > 3 ||
+                    (!dates.isEmpty() && inked(item).intersects(inked(items[dates.size() - 1])))) {
+                    QTest::qFail(qPrintable(where + " is off its day or touches the one before"), __FILE__, __LINE__);
+                    return QList<QDate>();
+                }
+                dates << date;
+            }
+            return dates;
+        };
+        const auto evenFromFirst = [&](const QList<QDate> &dates) {
+            const qint64 step = dates.size() > 1 ? dates[0].daysTo(dates[1]) : 1;
+            for (int i = 0; i < dates.size(); ++i)
+                if (dates[i] != first.addDays(i * step))
+                    return false;
+            return true;
+        };
+        for (int p = 0; p < pages->count(); ++p) {
+            const QList<QDate> dates = axisDates(p);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(dates.size() >= least, qPrintable(QString::number(dates.size())));
+            QVERIFY(evenFromFirst(dates));
+        }
+        saveShots(w.get(), pages, QStringLiteral("axis_%1_%2").arg(current ? "current" : "older").arg(days));
+        if (days == 31) {
+            // A wider window has room for every day again.
+            w->resize(1100, w->height());
+            const QList<QDate> dates = axisDates(0);
+            QCOMPARE(dates.size(), days);
+        }
     }
 
     void chartRefusals_data()

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -362,6 +363,80 @@ private slots:
         cancelled.setFolder(first);
         cancelled.Button2Click();
         QCOMPARE(ReportFolder::stored(), second);
+    }
+
+    // The chooser opens on the folder in force and stores the folder whose
+    // row the operator highlights, the one its field shows.
+    void reportFolderChooser_data()
+    {
+        QTest::addColumn<QString>("stored"); // under the data folder; "-": nothing, "gone": removed since
+        QTest::addColumn<QString>("input");  // "click NAME" or "double NAME" on a row of the list
+        QTest::addColumn<QString>("opened"); // under the data folder; "-": the current folder
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("folder in force kept") << "Отчёты"
+                                              << ""
+                                              << "Отчёты"
+                                              << "Отчёты";
+        QTest::newRow("sub-folder highlighted") << "Отчёты"
+                                                << "click Мир"
+                                                << "Отчёты"
+                                                << "Отчёты/Мир";
+        QTest::newRow("parent highlighted") << "Отчёты/Мир"
+                                            << "click Отчёты"
+                                            << "Отчёты/Мир"
+                                            << "Отчёты";
+        QTest::newRow("sub-folder opened") << "Отчёты"
+                                           << "double inner"
+                                           << "Отчёты"
+                                           << "Отчёты/inner";
+        QTest::newRow("nothing stored yet") << "-"
+                                            << ""
+                                            << "-"
+                                            << "-";
+        QTest::newRow("stored folder removed") << "gone"
+                                               << ""
+                                               << "-"
+                                               << "-";
+    }
+    void reportFolderChooser()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, input);
+        QFETCH(QString, opened);
+        QFETCH(QString, chosen);
+        const QString base = DataFolder::path() + "/";
+        QVERIFY(QDir().mkpath(base + "Отчёты/Мир"));
+        QVERIFY(QDir().mkpath(base + "Отчёты/inner"));
+        if (stored == "gone") {
+            QCOMPARE(ReportFolder::store(base + "gone"), ReportFolder::Result::Stored);
+        } else if (stored != "-") {
+            QCOMPARE(ReportFolder::store(base + stored), ReportFolder::Result::Stored);
+        }
+        const auto path = [&](const QString &name) { return name == "-" ? QDir::currentPath() : base + name; };
+
+        TDirectoryForm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.folder(), path(opened));
+        QListWidget *list = w.ui()->DirectoryListBox1;
+        if (!input.isEmpty()) {
+            const QString name = input.section(' ', 1);
+            const auto rows = list->findItems(name, Qt::MatchEndsWith);
+            QCOMPARE(rows.size(), 1);
+            const QPoint at = list->visualItemRect(rows.first()).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            if (input.startsWith("double"))
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        }
+        // What the field shows is what "OK" stores.
+        QCOMPARE(w.ui()->ChosenFolder->text(), QDir::toNativeSeparators(path(chosen)));
+        QTest::mouseClick(w.ui()->Button1, Qt::LeftButton);
+        if (QDir(path(chosen)).isRoot()) {
+            QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Укажите папку сохранения отчётов")});
+            return;
+        }
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(ReportFolder::stored(), QDir::toNativeSeparators(path(chosen)));
     }
 
     void folderList()

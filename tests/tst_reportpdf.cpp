@@ -2,11 +2,25 @@
 // pdftotext, and the first page turned into an image that has ink on it.
 // KERBO_REPORT_KEEP=<folder> keeps the PDF and the images for a look.
 
+#include "app/russianui.h"
+#include "modalsupport.h"
 #include "reportfixture.h"
+#include "views/pdfsavedialog.h"
+#include "views/reportfolder.h"
 #include "views/analysisreport.h"
 #include "views/archivereports.h"
 
 #include <QAction>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMap>
+#include <QPrintPreviewDialog>
+#include <QRegularExpression>
+#include <QToolBar>
+#include <QTreeView>
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
@@ -23,6 +37,9 @@ private slots:
     void analysisReport();
     void unwritablePath();
     void previewWindow();
+    void pdfFileName_data();
+    void pdfFileName();
+    void saveDialogInRussian();
 };
 
 namespace {
@@ -68,6 +85,7 @@ void tst_ReportPdf::statementWithCertificate()
     runStatement(sel, host);
     QCOMPARE(messages.texts, QStringList());
     QCOMPARE(preview.shown, 1);
+    QCOMPARE(preview.reports.first().name, "Ведомость суточных параметров теплоснабжения RK52 Школа 5");
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath("statement.pdf");
@@ -170,6 +188,117 @@ void tst_ReportPdf::previewWindow()
     });
     showPrintPreview({r}, nullptr);
     QVERIFY(seen);
+}
+
+void tst_ReportPdf::pdfFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("statement") << "Ведомость суточных параметров теплоснабжения RK52 Школа 5"
+                               << "Ведомость суточных параметров теплоснабжения RK52 Школа 5.pdf";
+    QTest::newRow("folder signs") << "Школа 5/2 \\ \"Мир\": дом*?"
+                                  << "Школа 5_2 _ _Мир__ дом__.pdf";
+    QTest::newRow("no name") << ""
+                             << "Отчёт.pdf";
+    QTest::newRow("only a dot") << "."
+                                << "Отчёт.pdf";
+    QTest::newRow("too long") << QString(300, QChar(0x0428)) << QString(125, QChar(0x0428)) + ".pdf";
+}
+
+void tst_ReportPdf::pdfFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QCOMPARE(PdfSaveDialog::fileNameFor(name), file);
+}
+
+// "Сохранить в PDF" of the preview: a file dialog in Russian throughout,
+// opening in the report folder with the statement's name, that writes the
+// PDF where the operator saves it.
+void tst_ReportPdf::saveDialogInRussian()
+{
+    QVERIFY2(RussianUi::install(*qApp), "Qt's Russian translation is not installed");
+    TempDataFolder folder;
+    RecordingMessages messages;
+    const QString reports = folder.path() + "/Отчёты";
+    QVERIFY(QDir().mkpath(reports + "/Архив"));
+    QFile old(reports + "/Прошлая.pdf");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(1536, 'x'));
+    old.close();
+    const QDateTime stamp(QDate(2024, 3, 5), QTime(14, 7));
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(stamp, QFileDevice::FileModificationTime));
+    old.close();
+    QCOMPARE(ReportFolder::store(reports), ReportFolder::Result::Stored);
+
+    report::Report r;
+    r.name = "Ведомость суточных параметров теплоснабжения RK52 Школа 5";
+    r.title.height = 10;
+    r.title.add(0, 0, 190, "Ведомость суточных параметров теплоснабжения RK52").points = 12;
+
+    QStringList texts;
+    QString shownFolder, shownName;
+    QMap<QString, QStringList> rows; // name: size, type, date, "1" when the date column shows it whole
+    bool saved = false;
+    onModal<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+        onModal<PdfSaveDialog>([&](PdfSaveDialog *dialog) {
+            shownFolder = dialog->directory().absolutePath();
+            shownName = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
+            for (QLabel *l : dialog->findChildren<QLabel *>())
+                if (l->isVisible())
+                    texts << l->text().remove('&');
+            for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>())
+                if (b->isVisible())
+                    texts << b->text().remove('&') << b->toolTip();
+            texts << dialog->findChild<QComboBox *>("fileTypeCombo")->currentText();
+            auto *list = dialog->findChild<QTreeView *>("treeView");
+            // The folder is read in the background.
+            (void)QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) == 2; }, 5000);
+            const QAbstractItemModel *model = list->model();
+            for (int c = 0; c < model->columnCount(); ++c)
+                texts << model->headerData(c, Qt::Horizontal).toString();
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+                const QModelIndex name = model->index(row, 0, list->rootIndex());
+                for (int c = 1; c < 4; ++c)
+                    rows[name.data().toString()] << model->index(row, c, list->rootIndex()).data().toString();
+                // The date is shown whole.
+                rows[name.data().toString()]
+                    << QString::number(list->header()->sectionSize(3) >=
+                                       list->fontMetrics().horizontalAdvance(rows[name.data().toString()].last()) + 8);
+            }
+            QAbstractButton *accept = nullptr;
+            for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>())
+                if (b->text() == "Сохранить")
+                    accept = b;
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            QTest::mouseClick(accept, Qt::LeftButton);
+            saved = true;
+        });
+        QToolBar *bar = preview->findChild<QToolBar *>();
+        for (QAction *a : bar->actions())
+            if (a->text() == "Сохранить в PDF")
+                QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
+        preview->close();
+    });
+    showPrintPreview({r}, nullptr);
+    QVERIFY(saved);
+    QCOMPARE(shownFolder, reports);
+    QCOMPARE(shownName, r.name + ".pdf");
+    QVERIFY(QFile::exists(reports + "/" + r.name + ".pdf"));
+    QCOMPARE(messages.texts, QStringList());
+    // No word of the dialog is English; sizes, kinds and dates are written
+    // the Russian way.
+    static const QRegularExpression latin("[A-Za-z]{2,}");
+    for (const QString &text : texts) {
+        const QString words = QString(text).remove("PDF").remove("pdf");
+        QVERIFY2(!words.contains(latin), qPrintable(text));
+    }
+    QCOMPARE(rows.value("Архив").value(1), "Папка");
+    QCOMPARE(rows.value("Прошлая.pdf"), (QStringList{"1,5 КБ", "Файл pdf", "05.03.2024 14:07", "1"}));
 }
 
 QTEST_MAIN(tst_ReportPdf)

@@ -116,6 +116,7 @@ struct PrintJob {
         }
         o.uncorrected = noteFromRows && hasUncorrectedRows(sel, table);
         QVector<report::Report> parts{buildStatement(o, meter, rows)};
+        parts.first().name = statementTitle(sel.kind) + QLatin1Char(' ') + sel.name;
         if (sel.certificate && certificateAllowed)
             parts << certificateReport(FillConsumptionCertificate(sel, flag, variant), sel);
         reportPreview()(parts, host.owner());
@@ -185,8 +186,9 @@ void runAnalysisReport(const ArchiveSelection &sel, ArchiveCommandHost &host)
             who.DR = abonents.first().value("dr");
         }
         who.TP = roomTemperature(sel, abonents.isEmpty() ? QVariantMap() : abonents.first());
-        const report::Report r = buildAnalysisReport(sel.window, who, db::asText(sel.meter.value("flag")),
-                                                     db::asText(sel.meter.value("nvers")), rows);
+        report::Report r = buildAnalysisReport(sel.window, who, db::asText(sel.meter.value("flag")),
+                                               db::asText(sel.meter.value("nvers")), rows);
+        r.name = QStringLiteral("Анализ потребления ТЭ ") + sel.name;
         reportPreview()({r}, host.owner());
     } catch (const std::exception &e) {
         reportFailure(e);

@@ -15,6 +15,7 @@
 #include "views/queryrowsmodel.h"
 #include "views/showform.h"
 #include "views/showformold.h"
+#include "views/stepaside.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -137,10 +138,11 @@ void ArchiveWindow::ToolButton5Click() { runCommand(archiveCommands().heatCorrec
 void ArchiveWindow::ToolButton3Click()
 {
     FormTXV = new TFormTXV;
-    hide();
-    FormTXV->exec(); // frees itself on closing
+    {
+        StepAside away(this);
+        FormTXV->exec(); // frees itself on closing
+    }
     FormTXV = nullptr;
-    show();
     // The meter row again, so the edits show the stored temperature.
     try {
         if (const auto meter = ArchiveOpening::meterRow(m_zavnom)) {
@@ -244,9 +246,8 @@ void ArchiveWindow::showChartsIn(ChartWindow *charts, const QString &unit)
     }
     charts->setWindowTitle(QStringLiteral("Абонент :") + DataModule1->QueryTable1->asText(QStringLiteral("name")));
     charts->start(std::move(session), *picture);
-    hide();
+    StepAside away(this);
     charts->exec();
-    show();
 }
 
 namespace {

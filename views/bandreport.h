@@ -82,6 +82,7 @@ struct TotalCell {
 };
 
 struct Report {
+    QString name; // what a saved copy is called (a file name without its extension)
     Band overlay; // on every page, at the top margin; bands begin below it
     Band title;
     Band pageHeader;

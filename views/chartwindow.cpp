@@ -4,9 +4,10 @@
 #include "platform/formats.h"
 #include "platform/messages.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QDateTimeAxis>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
 #include <QLegendMarker>
@@ -84,14 +85,35 @@ void ChartWindow::start(std::unique_ptr<ChartSession> session, const ChartPictur
 
 void ChartWindow::draw(const ChartPicture &picture)
 {
+    // Every page's dates run over the same days: those of the rows.
+    if (picture.byDate) {
+        std::optional<QDate> first, last;
+        for (const auto &page : picture.points)
+            for (const auto &points : page)
+                for (const QPointF &pt : points) {
+                    const QDate day = QDateTime::fromMSecsSinceEpoch(qint64(pt.x())).date();
+                    first = first ? std::min(*first, day) : day;
+                    last = last ? std::max(*last, day) : day;
+                }
+        m_firstDay = first.value_or(chartDay);
+        m_lastDay = last.value_or(chartDay);
+    }
     for (int p = 0; p < m_charts.size(); ++p) {
         QChart *chart = m_charts[p];
-        for (QAbstractAxis *axis : chart->axes())
+        for (QAbstractAxis *axis : chart->axes()) {
             chart->removeAxis(axis);
+            delete axis;
+        }
         QAbstractAxis *x;
         if (picture.byDate) {
-            auto *dates = new QDateTimeAxis;
-            dates->setFormat(Formats::toQtDateFormat(Formats::shortDateFormat()));
+            // Dates stand upright, so that a whole date needs only a line's
+            // height of the axis; each one sits on its day's midnight.
+            auto *dates = new QCategoryAxis;
+            dates->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+            dates->setLabelsAngle(-90);
+            // labelDays() spaces them; the axis's own cutting would take
+            // every date to "…" long before they touch.
+            dates->setTruncateLabels(false);
             x = dates;
         } else {
             auto *hours = new QValueAxis;
@@ -121,16 +143,16 @@ void ChartWindow::draw(const ChartPicture &picture)
                 yMax = std::max(yMax, pt.y());
             }
         }
-        // Room round the points, so a single day or a flat line still shows;
-        // a tick a day for short periods, the whole day's hours 0 to 24.
+        // Half a day round the days, so the first and the last point stand
+        // clear of the edges; the whole day's hours 0 to 24.
         if (picture.byDate) {
-            const double day = 86400000.0;
-            const double pad = xMax > xMin ? 0 : day / 2;
-            auto *dates = static_cast<QDateTimeAxis *>(x);
-            dates->setRange(QDateTime::fromMSecsSinceEpoch(qint64(xMin - pad)),
-                            QDateTime::fromMSecsSinceEpoch(qint64(xMax + pad)));
-            const int days = int((xMax - xMin) / day + 0.5);
-            dates->setTickCount(days > 0 && days < 10 ? days + 1 : (days == 0 ? 3 : 10));
+            auto *dates = static_cast<QCategoryAxis *>(x);
+            const double halfDay = 43200000.0;
+            dates->setRange(double(m_firstDay.startOfDay().toMSecsSinceEpoch()) - halfDay,
+                            double(m_lastDay.startOfDay().toMSecsSinceEpoch()) + halfDay);
+            dates->setStartValue(dates->min());
+            labelDays(chart, dates);
+            connect(chart, &QChart::plotAreaChanged, dates, [this, chart, dates] { labelDays(chart, dates); });
         } else {
             auto *hours = static_cast<QValueAxis *>(x);
             hours->setRange(std::min(0.0, xMin), std::max(24.0, xMax));
@@ -141,6 +163,26 @@ void ChartWindow::draw(const ChartPicture &picture)
         y->applyNiceNumbers();
         const QStringList lines = picture.titles.value(p);
         chart->setTitle(lines.join(QStringLiteral("<br>")));
+    }
+}
+
+void ChartWindow::labelDays(QChart *chart, QCategoryAxis *axis)
+{
+    // As many dates as upright lines fit across the plot: every day while
+    // they do, else every second, third... day.
+    const int days = int(m_firstDay.daysTo(m_lastDay)) + 1;
+    const int line = QFontMetrics(axis->labelsFont()).height() + 2;
+    const int room = std::max(1, int(chart->plotArea().width()) / line);
+    const int step = (days + room - 1) / room;
+    if (axis->property("dayStep").toInt() == step)
+        return;
+    axis->setProperty("dayStep", step);
+    for (const QString &label : axis->categoriesLabels())
+        axis->remove(label);
+    const QString format = Formats::toQtDateFormat(Formats::shortDateFormat());
+    for (int d = 0; d < days; d += step) {
+        const QDate day = m_firstDay.addDays(d);
+        axis->append(day.toString(format), double(day.startOfDay().toMSecsSinceEpoch()));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <memory>
 
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QFrame;
@@ -45,10 +46,13 @@ protected:
 
 private:
     void draw(const ChartPicture &picture);
+    // Writes the dates of the daily charts' axis, as many as fit.
+    void labelDays(QChart *chart, QCategoryAxis *axis);
     void step(const ChartSession::Step &step);
     ChartWindowKind m_kind;
     QFrame *m_toolBar = nullptr;
     QVector<QChart *> m_charts;
     QVector<QVector<QLineSeries *>> m_series;
     std::unique_ptr<ChartSession> m_session;
+    QDate m_firstDay, m_lastDay; // the days of the daily charts
 };

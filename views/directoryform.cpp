@@ -15,7 +15,9 @@ TDirectoryForm::TDirectoryForm(QWidget *owner) : QDialog(owner), m_ui(new Ui::Di
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     fillDrives();
-    setFolder(QDir::currentPath());
+    const QString inForce = ReportFolder::inForce();
+    setFolder(inForce.isEmpty() ? QDir::currentPath() : inForce);
+    connect(m_ui->DirectoryListBox1, &QListWidget::currentRowChanged, this, &TDirectoryForm::showChosen);
     connect(m_ui->DriveComboBox1, &QComboBox::activated, this, &TDirectoryForm::DriveComboBox1Change);
     connect(m_ui->DirectoryListBox1, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { setFolder(item->data(Qt::UserRole).toString()); });
@@ -60,13 +62,29 @@ void TDirectoryForm::setFolder(const QString &path)
     m_ui->DriveComboBox1->setCurrentIndex(drive);
 
     fillFolderList(m_ui->DirectoryListBox1, m_folder);
+    showChosen();
+}
+
+QString TDirectoryForm::chosen() const
+{
+    const QListWidgetItem *item = m_ui->DirectoryListBox1->currentItem();
+    return item ? item->data(Qt::UserRole).toString() : m_folder;
+}
+
+void TDirectoryForm::showChosen()
+{
+    const QString path = QDir::toNativeSeparators(chosen());
+    m_ui->ChosenFolder->setText(path);
+    m_ui->ChosenFolder->setToolTip(path);
+    // The end of a long path, where the folder's own name is.
+    m_ui->ChosenFolder->end(false);
 }
 
 void TDirectoryForm::DriveComboBox1Change() { setFolder(m_ui->DriveComboBox1->currentData().toString()); }
 
 void TDirectoryForm::Button1Click()
 {
-    switch (ReportFolder::store(m_folder)) {
+    switch (ReportFolder::store(chosen())) {
     case ReportFolder::Result::FileSystemRoot:
         Messages::inform(QStringLiteral("Укажите папку сохранения отчётов"));
         return;

@@ -23,3 +23,9 @@ QString ReportFolder::stored()
 {
     return IniFile(IniFile::Kind::Kerbo).read(kSection, kKey, QStringLiteral("no")).toString();
 }
+
+QString ReportFolder::inForce()
+{
+    const QString folder = stored();
+    return folder.startsWith(QLatin1String("no")) || !QDir(folder).exists() ? QString() : folder;
+}

@@ -12,4 +12,7 @@ public:
     static Result store(const QString &folder);
     // The stored folder, "no" before any choice.
     static QString stored();
+    // The stored folder when it is one that exists, else empty: the folder
+    // the reports go into now.
+    static QString inForce();
 };

@@ -1,9 +1,9 @@
 #include "reportpreview.h"
 
 #include "platform/messages.h"
+#include "views/pdfsavedialog.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
@@ -19,6 +19,7 @@ ReportPreview &reportPreview()
 void showPrintPreview(const QVector<report::Report> &reports, QWidget *owner)
 {
     const QVector<report::Page> pages = report::layout(reports);
+    const QString name = reports.isEmpty() ? QString() : reports.constFirst().name;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
@@ -30,13 +31,10 @@ void showPrintPreview(const QVector<report::Report> &reports, QWidget *owner)
     if (QToolBar *bar = dialog.findChild<QToolBar *>()) {
         QAction *save = bar->addAction(QStringLiteral("Сохранить в PDF"));
         save->setToolTip(QStringLiteral("Сохранить в PDF"));
-        QObject::connect(save, &QAction::triggered, &dialog, [&dialog, &pages] {
-            QString path = QFileDialog::getSaveFileName(&dialog, QStringLiteral("Сохранить в PDF"), QString(),
-                                                        QStringLiteral("PDF (*.pdf)"));
+        QObject::connect(save, &QAction::triggered, &dialog, [&dialog, &pages, name] {
+            const QString path = PdfSaveDialog::ask(&dialog, name);
             if (path.isEmpty())
                 return;
-            if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-                path += QLatin1String(".pdf");
             if (!report::writePdf(path, pages))
                 Messages::inform(QStringLiteral("Не удалось записать файл ") + path);
         });

@@ -11,7 +11,7 @@
 #include "platform/database.h"
 #include "platform/datafolder.h"
 #include "views/archivecomputations.h"
-#include "views/archivereports.h"
+#include "reports/archivereports.h"
 #include "platform/messages.h"
 
 #include <QApplication>

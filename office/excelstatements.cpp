@@ -1,7 +1,7 @@
 #include "excelstatements.h"
 
 #include "office/exceles.h"
-#include "views/excelstatement.h"
+#include "reports/excelstatement.h"
 
 void registerExcelStatements()
 {

@@ -3,8 +3,8 @@
 // "office" of in-memory workbooks, selections and archive rows.
 
 #include "fakespreadsheet.h"
-#include "views/archiveselection.h"
-#include "views/excelstatement.h"
+#include "compute/archiveselection.h"
+#include "reports/excelstatement.h"
 
 #include <QDate>
 #include <QVariantMap>

@@ -7,10 +7,10 @@
 #include "data/datamodule.h"
 #include "platform/database.h"
 #include "testsupport.h"
-#include "views/archiveselection.h"
-#include "views/bandreport.h"
+#include "compute/archiveselection.h"
+#include "reports/bandreport.h"
 #include "views/reportpreview.h"
-#include "views/volumesource.h"
+#include "compute/volumesource.h"
 
 #include <QStringList>
 

@@ -19,7 +19,7 @@
 #include "views/formaarch.h"
 #include "views/formaint.h"
 #include "views/formtxv.h"
-#include "views/korrectmv.h"
+#include "compute/korrectmv.h"
 #include "views/reportpreview.h"
 #include "views/queryrowsmodel.h"
 #include "views/showform.h"

@@ -7,7 +7,7 @@
 #include "platform/formats.h"
 #include "sqlrows.h"
 #include "testsupport.h"
-#include "views/consumptionanalysis.h"
+#include "compute/consumptionanalysis.h"
 #include "views/reportpreview.h"
 
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "platform/formats.h"
 #include "sqlrows.h"
 #include "testsupport.h"
-#include "views/heatcorrection.h"
+#include "compute/heatcorrection.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 #include "archivefixture.h"
 #include "sqlrows.h"
 #include "testsupport.h"
-#include "views/korrectmv.h"
+#include "compute/korrectmv.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 // KERBO_REPORT_KEEP=<folder> keeps the PDF and the images for a look.
 
 #include "reportfixture.h"
-#include "views/analysisreport.h"
-#include "views/archivereports.h"
+#include "reports/analysisreport.h"
+#include "reports/archivereports.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,9 +4,9 @@
 // failure.
 
 #include "reportfixture.h"
-#include "views/archivereports.h"
-#include "views/korrectmv.h"
-#include "views/statementreport.h"
+#include "reports/archivereports.h"
+#include "compute/korrectmv.h"
+#include "reports/statementreport.h"
 
 #include <QTest>
 

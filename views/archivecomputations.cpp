@@ -1,8 +1,8 @@
 #include "archivecomputations.h"
 
-#include "views/archiveselection.h"
-#include "views/consumptionanalysis.h"
-#include "views/heatcorrection.h"
+#include "compute/archiveselection.h"
+#include "compute/consumptionanalysis.h"
+#include "compute/heatcorrection.h"
 
 void registerArchiveComputations()
 {

@@ -11,7 +11,7 @@
 // window and the older one's certificate controls.
 
 #include "views/archiveopening.h"
-#include "views/archiveselection.h"
+#include "compute/archiveselection.h"
 
 #include <QDialog>
 

@@ -3,8 +3,8 @@
 #include "platform/database.h"
 #include "platform/formats.h"
 #include "platform/messages.h"
-#include "views/korrectmv.h"
-#include "views/reportfolder.h"
+#include "compute/korrectmv.h"
+#include "reports/reportfolder.h"
 
 #include <QDir>
 #include <QFileInfo>

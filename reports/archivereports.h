@@ -11,8 +11,8 @@
 //   database's text) and nothing is previewed; no failure ends the program.
 // - Messages go through Messages; the preview through reportPreview().
 
-#include "views/archiveselection.h"
-#include "views/bandreport.h"
+#include "compute/archiveselection.h"
+#include "reports/bandreport.h"
 
 #include <QVector>
 

@@ -18,8 +18,8 @@
 //   reserved characters become '_', and the path stays inside the folder.
 // - A second export of a month clears what the first wrote, however long.
 
-#include "views/archiveselection.h"
-#include "views/spreadsheetautomation.h"
+#include "compute/archiveselection.h"
+#include "reports/spreadsheetautomation.h"
 
 #include <QVector>
 #include <functional>

@@ -16,7 +16,7 @@
 //   window only), the meter's TCW and TXW, the lookup, then the passes.
 //   Every failure becomes a message; nothing is thrown out of it.
 
-#include "views/archiveselection.h"
+#include "compute/archiveselection.h"
 
 #include <QDate>
 #include <QString>

@@ -4,11 +4,11 @@
 #include "platform/database.h"
 #include "platform/formats.h"
 #include "platform/messages.h"
-#include "views/analysisreport.h"
-#include "views/certificate.h"
+#include "reports/analysisreport.h"
+#include "reports/certificate.h"
 #include "views/reportpreview.h"
-#include "views/statementreport.h"
-#include "views/volumesource.h"
+#include "reports/statementreport.h"
+#include "compute/volumesource.h"
 
 using Window = ArchiveSelection::Window;
 

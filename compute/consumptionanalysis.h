@@ -15,7 +15,7 @@
 //   run over `kerbo`, then `kerbo` dropped. Every failure is a message;
 //   days left out for their outdoor temperature are named in one message.
 
-#include "views/archiveselection.h"
+#include "compute/archiveselection.h"
 
 #include <QDate>
 #include <optional>

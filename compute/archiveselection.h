@@ -1,18 +1,14 @@
 #pragma once
-// What an open archive window hands the commands it starts: the meter, the
-// subscriber and the operator's choices (archive kind, periods, mass or
-// volume, Excel, certificate, volume channel), and a small host for the
-// window's progress gauge. The statements, the certificate, the Excel
-// export, the heat correction and the consumption analysis read the
-// choices from here, never from the window's widgets, so they run without
-// a window in tests. The window fills a fresh selection for every command.
+// The operator's choices for one command over a meter's archive: the meter,
+// the subscriber, the archive kind and periods, mass or volume, Excel, the
+// certificate and the volume channel. A plain value: the archive windows
+// fill a fresh one for every command, and the computations, statements,
+// certificate and Excel export read their choices from it, never from a
+// window's widgets, so they run without a window in tests.
 
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
-
-class QWidget;
 
 struct ArchiveSelection {
     enum class Window { Older, Current }; // TShowFormOld (1.0 to below 3.0), TShowForm (3.0 on)
@@ -32,33 +28,3 @@ struct ArchiveSelection {
     bool certificate = true;        // CheckBox2: append the certificate
     bool volumeChannel = false;     // CheckBox3 (current window): print the volume channel
 };
-
-// The window a command runs in: message boxes are owned by owner(), the
-// gauge CGauge1 shows progress (0..100; the commands set and reset it).
-class ArchiveCommandHost {
-public:
-    virtual ~ArchiveCommandHost() = default;
-    virtual QWidget *owner() = 0;
-    virtual void setProgress(int percent) = 0;
-    // Lets pending events through during long loops.
-    virtual void pump() {}
-};
-
-// The commands of the archive window that live in their own units. Each
-// is registered by the unit that builds it (an empty one does nothing),
-// so the window links whichever units exist.
-struct ArchiveCommands {
-    // "Отчёт ": the statement (print preview, or Excel when selection.excel).
-    std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> statement;
-    // The Excel branch of the statement, after its common start: the heat
-    // variant read from the meter row and the subscriber/meter join checked.
-    std::function<void(const ArchiveSelection &, int heatVariant, ArchiveCommandHost &)> excelStatement;
-    // "Коррекция данных": heat correction of the period.
-    std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> heatCorrection;
-    // "Анализ потребления ТЭ": the consumption analysis and its report.
-    std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> consumptionAnalysis;
-    // The analysis report over the rows the analysis left in table kerbo
-    // (previewed; returns when the preview closes).
-    std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> analysisReport;
-};
-ArchiveCommands &archiveCommands();

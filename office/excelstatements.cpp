@@ -2,6 +2,7 @@
 
 #include "office/exceles.h"
 #include "reports/excelstatement.h"
+#include "views/archivecommands.h"
 
 void registerExcelStatements()
 {

@@ -11,7 +11,7 @@
 //   database's text) and nothing is previewed; no failure ends the program.
 // - Messages go through Messages; the preview through reportPreview().
 
-#include "compute/archiveselection.h"
+#include "views/archivecommands.h"
 #include "reports/bandreport.h"
 
 #include <QVector>

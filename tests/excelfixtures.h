@@ -3,7 +3,7 @@
 // "office" of in-memory workbooks, selections and archive rows.
 
 #include "fakespreadsheet.h"
-#include "compute/archiveselection.h"
+#include "views/archivecommands.h"
 #include "reports/excelstatement.h"
 
 #include <QDate>

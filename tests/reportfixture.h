@@ -7,7 +7,7 @@
 #include "data/datamodule.h"
 #include "platform/database.h"
 #include "testsupport.h"
-#include "compute/archiveselection.h"
+#include "views/archivecommands.h"
 #include "reports/bandreport.h"
 #include "views/reportpreview.h"
 #include "compute/volumesource.h"

@@ -1,4 +1,4 @@
-#include "archiveselection.h"
+#include "archivecommands.h"
 
 ArchiveCommands &archiveCommands()
 {

@@ -2,12 +2,8 @@
 
 #include "office/exceles.h"
 #include "reports/excelstatement.h"
-#include "views/archivecommands.h"
 
-void registerExcelStatements()
+void runOfficeExcelStatement(const ArchiveSelection &selection, int heatVariant, ProgressHost &host)
 {
-    archiveCommands().excelStatement = [](const ArchiveSelection &selection, int heatVariant,
-                                          ArchiveCommandHost &host) {
-        runExcelStatement(selection, heatVariant, host, [] { return std::make_unique<exceles>(); });
-    };
+    runExcelStatement(selection, heatVariant, host, [] { return std::make_unique<exceles>(); });
 }

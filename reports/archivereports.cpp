@@ -1,14 +1,13 @@
 #include "archivereports.h"
 
+#include "compute/volumesource.h"
 #include "data/datamodule.h"
 #include "platform/database.h"
 #include "platform/formats.h"
 #include "platform/messages.h"
 #include "reports/analysisreport.h"
 #include "reports/certificate.h"
-#include "views/reportpreview.h"
 #include "reports/statementreport.h"
-#include "compute/volumesource.h"
 
 using Window = ArchiveSelection::Window;
 
@@ -58,7 +57,7 @@ struct PrintJob {
     const QVariantMap &meter;
     QString flag;
     int variant;
-    ArchiveCommandHost &host;
+    ReportHost &host;
 
     void run()
     {
@@ -118,7 +117,7 @@ struct PrintJob {
         QVector<report::Report> parts{buildStatement(o, meter, rows)};
         if (sel.certificate && certificateAllowed)
             parts << certificateReport(FillConsumptionCertificate(sel, flag, variant), sel);
-        reportPreview()(parts, host.owner());
+        host.showReports(parts);
     }
 };
 
@@ -138,7 +137,7 @@ QVariant roomTemperature(const ArchiveSelection &sel, const QVariantMap &abonent
 
 } // namespace
 
-void runStatement(const ArchiveSelection &sel, ArchiveCommandHost &host)
+void runStatement(const ArchiveSelection &sel, ReportHost &host, const ExcelStatementBranch &excel)
 {
     try {
         const QVector<QVariantMap> joined = db::selectRows(
@@ -160,8 +159,8 @@ void runStatement(const ArchiveSelection &sel, ArchiveCommandHost &host)
             return;
         }
         if (sel.excel) {
-            if (archiveCommands().excelStatement)
-                archiveCommands().excelStatement(sel, variant, host);
+            if (excel)
+                excel(sel, variant, host);
             return;
         }
         PrintJob{sel, meter, flag, variant, host}.run();
@@ -170,7 +169,7 @@ void runStatement(const ArchiveSelection &sel, ArchiveCommandHost &host)
     }
 }
 
-void runAnalysisReport(const ArchiveSelection &sel, ArchiveCommandHost &host)
+void runAnalysisReport(const ArchiveSelection &sel, ReportHost &host)
 {
     try {
         const QVector<QVariantMap> rows =
@@ -187,14 +186,8 @@ void runAnalysisReport(const ArchiveSelection &sel, ArchiveCommandHost &host)
         who.TP = roomTemperature(sel, abonents.isEmpty() ? QVariantMap() : abonents.first());
         const report::Report r = buildAnalysisReport(sel.window, who, db::asText(sel.meter.value("flag")),
                                                      db::asText(sel.meter.value("nvers")), rows);
-        reportPreview()({r}, host.owner());
+        host.showReports({r});
     } catch (const std::exception &e) {
         reportFailure(e);
     }
-}
-
-void registerArchiveReports()
-{
-    archiveCommands().statement = runStatement;
-    archiveCommands().analysisReport = runAnalysisReport;
 }

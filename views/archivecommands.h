@@ -1,30 +1,30 @@
 #pragma once
 // The commands an archive window starts over its ArchiveSelection, and the
-// window they run in.
+// window they run in. The computations and reports below know no window:
+// this unit hands them the window as their host and wires them into the
+// hooks the window calls.
 
 #include "compute/archiveselection.h"
-#include "compute/progresshost.h"
+#include "reports/archivereports.h"
 
 #include <functional>
 
 class QWidget;
 
-// The window a command runs in: message boxes are owned by owner(), the
+// The window a command runs in: the preview is modal over owner(), the
 // gauge CGauge1 shows progress (0..100; the commands set and reset it).
-class ArchiveCommandHost : public ProgressHost {
+class ArchiveCommandHost : public ReportHost {
 public:
     virtual QWidget *owner() = 0;
+    // Previews the reports modal over owner() through reportPreview().
+    void showReports(const QVector<report::Report> &reports) override;
 };
 
-// The commands of the archive window that live in their own units. Each
-// is registered by the unit that builds it (an empty one does nothing),
-// so the window links whichever units exist.
+// The commands of the archive windows (an empty hook does nothing; tests
+// put their own in).
 struct ArchiveCommands {
     // "Отчёт ": the statement (print preview, or Excel when selection.excel).
     std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> statement;
-    // The Excel branch of the statement, after its common start: the heat
-    // variant read from the meter row and the subscriber/meter join checked.
-    std::function<void(const ArchiveSelection &, int heatVariant, ArchiveCommandHost &)> excelStatement;
     // "Коррекция данных": heat correction of the period.
     std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> heatCorrection;
     // "Анализ потребления ТЭ": the consumption analysis and its report.
@@ -34,3 +34,8 @@ struct ArchiveCommands {
     std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> analysisReport;
 };
 ArchiveCommands &archiveCommands();
+
+// Fills archiveCommands(): the statement with `excel` as its Excel branch,
+// the analysis report, the heat correction and the consumption analysis.
+// Called once at start-up.
+void registerArchiveCommands(const ExcelStatementBranch &excel);

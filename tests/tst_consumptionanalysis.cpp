@@ -3,11 +3,11 @@
 // tables, with every message that ends it.
 
 #include "archivefixture.h"
+#include "compute/consumptionanalysis.h"
 #include "data/designparameters.h"
 #include "platform/formats.h"
 #include "sqlrows.h"
 #include "testsupport.h"
-#include "compute/consumptionanalysis.h"
 #include "views/reportpreview.h"
 
 #include <QTest>

@@ -3,9 +3,9 @@
 // variant and unit, the volume column, the notes, and the way out on every
 // failure.
 
+#include "compute/korrectmv.h"
 #include "reportfixture.h"
 #include "reports/archivereports.h"
-#include "compute/korrectmv.h"
 #include "reports/statementreport.h"
 
 #include <QTest>

@@ -10,8 +10,7 @@
 #include "app/paramform.h"
 #include "platform/database.h"
 #include "platform/datafolder.h"
-#include "views/archivecomputations.h"
-#include "views/archivereports.h"
+#include "views/archivecommands.h"
 #include "platform/messages.h"
 
 #include <QApplication>
@@ -55,13 +54,11 @@ void StartUp::createForms()
     // The main window hides while the import window and the subscriber
     // settings are open; a message box closed then must not end the run.
     QApplication::setQuitOnLastWindowClosed(false);
-    registerExcelStatements();
     g_refused = false;
     if (!db::Database::isOpen())
         openDatabase();
     MainForm = new TMainForm;
     DataModule1 = new TDataModule1;
-    registerArchiveComputations();
     TDataModule1::indexArchives();
     // SummReport1, SummForm
     ParamForm = new TParamForm;
@@ -72,7 +69,7 @@ void StartUp::createForms()
     FormaArch = new TFormaArch;
     FormFind = new TFormFind;
     FormRecord = new TFormRecord;
-    registerArchiveReports();
+    registerArchiveCommands(runOfficeExcelStatement);
     registerArchiveWindows();
 }
 

@@ -17,7 +17,7 @@
 //   on disk stays as the last save left it). It never ends the office.
 // - Workbooks are stored as "MS Excel 97" (.xls).
 
-#include "views/spreadsheetautomation.h"
+#include "reports/spreadsheetautomation.h"
 
 #include <functional>
 #include <memory>

@@ -1,12 +1,9 @@
 #include "excelstatements.h"
 
 #include "office/exceles.h"
-#include "views/excelstatement.h"
+#include "reports/excelstatement.h"
 
-void registerExcelStatements()
+void runOfficeExcelStatement(const ArchiveSelection &selection, int heatVariant, ProgressHost &host)
 {
-    archiveCommands().excelStatement = [](const ArchiveSelection &selection, int heatVariant,
-                                          ArchiveCommandHost &host) {
-        runExcelStatement(selection, heatVariant, host, [] { return std::make_unique<exceles>(); });
-    };
+    runExcelStatement(selection, heatVariant, host, [] { return std::make_unique<exceles>(); });
 }

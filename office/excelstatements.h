@@ -1,6 +1,8 @@
 #pragma once
-// Registers the Excel branch of the archive windows' statement command
-// (archiveCommands().excelStatement) over the spreadsheet office. Called
-// once at start-up.
+// The Excel branch of the statement command over the spreadsheet office:
+// start-up hands it to the archive windows' statement.
 
-void registerExcelStatements();
+#include "compute/archiveselection.h"
+#include "compute/progresshost.h"
+
+void runOfficeExcelStatement(const ArchiveSelection &selection, int heatVariant, ProgressHost &host);

@@ -5,7 +5,7 @@
 
 #include "data/datamodule.h"
 #include "platform/database.h"
-#include "views/archiveselection.h"
+#include "views/archivecommands.h"
 
 #include <QDate>
 #include <QList>

@@ -1,8 +1,8 @@
 // A year of hourly rows (8 760) as a statement written to PDF: prints the
 // time of the layout, of the PDF and the pages. Target: under 2 s in all.
 
-#include "views/bandreport.h"
-#include "views/statementreport.h"
+#include "reports/bandreport.h"
+#include "reports/statementreport.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

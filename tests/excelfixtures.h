@@ -1,19 +1,19 @@
 #pragma once
-// Shared pieces of the Excel statement tests: a recording window host, an
+// Shared pieces of the Excel statement tests: a recording progress host, an
 // "office" of in-memory workbooks, selections and archive rows.
 
+#include "compute/archiveselection.h"
+#include "compute/progresshost.h"
 #include "fakespreadsheet.h"
-#include "views/archiveselection.h"
-#include "views/excelstatement.h"
+#include "reports/excelstatement.h"
 
 #include <QDate>
 #include <QVariantMap>
 #include <QVector>
 #include <memory>
 
-class RecordingHost final : public ArchiveCommandHost {
+class RecordingHost final : public ProgressHost {
 public:
-    QWidget *owner() override { return nullptr; }
     void setProgress(int percent) override { progress << percent; }
     QList<int> progress;
 };

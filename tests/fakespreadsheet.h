@@ -5,7 +5,7 @@
 // Sum formulas are computed when read back; a list of refused calls lets a
 // test make the "office" refuse an operation.
 
-#include "views/spreadsheetautomation.h"
+#include "reports/spreadsheetautomation.h"
 
 #include <QFile>
 #include <QHash>

@@ -4,13 +4,13 @@
 // without a window, and a preview that keeps the reports it is shown.
 
 #include "archivefixture.h"
+#include "compute/volumesource.h"
 #include "data/datamodule.h"
 #include "platform/database.h"
+#include "reports/bandreport.h"
 #include "testsupport.h"
-#include "views/archiveselection.h"
-#include "views/bandreport.h"
+#include "views/archivecommands.h"
 #include "views/reportpreview.h"
-#include "views/volumesource.h"
 
 #include <QStringList>
 

@@ -3,8 +3,8 @@
 // the head repeated on every page.
 
 #include "reportfixture.h"
-#include "views/analysisreport.h"
-#include "views/archivereports.h"
+#include "reports/analysisreport.h"
+#include "reports/archivereports.h"
 
 #include <QTest>
 

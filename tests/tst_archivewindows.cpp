@@ -19,7 +19,7 @@
 #include "views/formaarch.h"
 #include "views/formaint.h"
 #include "views/formtxv.h"
-#include "views/korrectmv.h"
+#include "compute/korrectmv.h"
 #include "views/reportpreview.h"
 #include "views/queryrowsmodel.h"
 #include "views/showform.h"
@@ -247,6 +247,22 @@ private slots:
         QVERIFY(statement.contains(QStringLiteral("Ведомость суточных параметров теплоснабжения RK52")));
         QVERIFY(statement.contains(QStringLiteral("10.50")));
         QVERIFY(statement.contains(QStringLiteral("100.00")));
+    }
+
+    // With "Excel" ticked, "Отчёт " goes to the office's branch that start-up
+    // hands the statement; without a report folder it says where to set one.
+    void excelStatementFromTheWindow()
+    {
+        ArchiveFixture meter("3.5");
+        meter.row(d1, "D");
+        auto w = windowFor<TShowForm>(meter);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTest::mouseClick(w->ui()->CheckBox1, Qt::LeftButton);
+        QVERIFY(w->ui()->CheckBox1->isChecked());
+        QTest::mouseClick(w->ui()->Button2, Qt::LeftButton);
+        QCOMPARE(m_messages->texts.size(), 1);
+        QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Создайте директорию")));
     }
 
     void commandsGetSelection()

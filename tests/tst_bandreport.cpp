@@ -1,7 +1,7 @@
 // The banded report layer: masks, totals over printed rows with nulls,
 // page breaks that repeat the page header, page numbers in the footer.
 
-#include "views/bandreport.h"
+#include "reports/bandreport.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // the volume seam, and a fresh certificate on every fill.
 
 #include "reportfixture.h"
-#include "views/certificate.h"
+#include "reports/certificate.h"
 
 #include <QTest>
 

@@ -3,11 +3,11 @@
 // tables, with every message that ends it.
 
 #include "archivefixture.h"
+#include "compute/consumptionanalysis.h"
 #include "data/designparameters.h"
 #include "platform/formats.h"
 #include "sqlrows.h"
 #include "testsupport.h"
-#include "views/consumptionanalysis.h"
 #include "views/reportpreview.h"
 
 #include <QTest>
@@ -74,7 +74,7 @@ struct Run {
 
     explicit Run(const ArchiveSelection &s)
     {
-        archiveCommands().analysisReport = [this](const ArchiveSelection &, ArchiveCommandHost &) {
+        RunConsumptionAnalysis(s, host, [this] {
             reportShown = true;
             for (const auto &r : selectRows("select * from kerbo order by tdate")) {
                 QStringList cols{r.value("tdate").toString()};
@@ -82,9 +82,7 @@ struct Run {
                     cols << Formats::fixed(r.value(c).toDouble(), 2);
                 report << cols.join(' ');
             }
-        };
-        RunConsumptionAnalysis(s, host);
-        archiveCommands().analysisReport = nullptr;
+        });
     }
 };
 

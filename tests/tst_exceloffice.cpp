@@ -218,14 +218,12 @@ private slots:
         QCOMPARE(real.office.MergedArea(QStringLiteral("a6")), QStringLiteral("A6:A7"));
     }
 
-    // The command registered at start-up reaches the office.
+    // The branch start-up hands the statement reaches the office.
     void registeredCommand()
     {
-        registerExcelStatements();
-        QVERIFY(archiveCommands().excelStatement);
         IniFile(IniFile::Kind::Kerbo).write(QStringLiteral("Excel"), QStringLiteral("Folder"), QStringLiteral("no"));
         RecordingHost host;
-        archiveCommands().excelStatement(excelSelection(Window::Current), 1, host);
+        runOfficeExcelStatement(excelSelection(Window::Current), 1, host);
         QCOMPARE(m_messages->texts.size(), 1);
         QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Создайте директорию")));
     }

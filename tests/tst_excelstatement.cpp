@@ -3,8 +3,8 @@
 
 #include "excelfixtures.h"
 #include "testsupport.h"
-#include "views/korrectmv.h"
-#include "views/reportfolder.h"
+#include "compute/korrectmv.h"
+#include "reports/reportfolder.h"
 
 #include "data/datamodule.h"
 #include "platform/database.h"

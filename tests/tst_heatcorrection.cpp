@@ -2,10 +2,10 @@
 // value of a row, the two passes over the archive and the command's checks.
 
 #include "archivefixture.h"
+#include "compute/heatcorrection.h"
 #include "platform/formats.h"
 #include "sqlrows.h"
 #include "testsupport.h"
-#include "views/heatcorrection.h"
 
 #include <QTest>
 

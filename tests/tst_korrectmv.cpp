@@ -2,9 +2,9 @@
 // `temp` with its rounding and NULL rules, and the volume sums.
 
 #include "archivefixture.h"
+#include "compute/korrectmv.h"
 #include "sqlrows.h"
 #include "testsupport.h"
-#include "views/korrectmv.h"
 
 #include <QTest>
 

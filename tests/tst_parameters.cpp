@@ -18,7 +18,7 @@
 #include "ui_paramform.h"
 #include "ui_tempform.h"
 #include "views/directoryform.h"
-#include "views/reportfolder.h"
+#include "reports/reportfolder.h"
 
 #include <QApplication>
 #include <QDir>

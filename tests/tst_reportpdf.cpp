@@ -6,9 +6,9 @@
 #include "modalsupport.h"
 #include "reportfixture.h"
 #include "views/pdfsavedialog.h"
-#include "views/reportfolder.h"
-#include "views/analysisreport.h"
-#include "views/archivereports.h"
+#include "reports/reportfolder.h"
+#include "reports/analysisreport.h"
+#include "reports/archivereports.h"
 
 #include <QAction>
 #include <QAbstractButton>

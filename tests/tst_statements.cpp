@@ -3,10 +3,10 @@
 // variant and unit, the volume column, the notes, and the way out on every
 // failure.
 
+#include "compute/korrectmv.h"
 #include "reportfixture.h"
-#include "views/archivereports.h"
-#include "views/korrectmv.h"
-#include "views/statementreport.h"
+#include "reports/archivereports.h"
+#include "reports/statementreport.h"
 
 #include <QTest>
 
@@ -77,7 +77,6 @@ void tst_Statements::cleanup()
     delete m_preview;
     delete m_messages;
     delete m_folder;
-    archiveCommands().excelStatement = nullptr;
 }
 
 // Two days: Q1 22, M1 210, Q2 9, M2 205, Qk 12, dq 1, Qk1 0.5 in all.
@@ -499,14 +498,14 @@ void tst_Statements::excelBranchGetsVariant()
 {
     ReportDatabase base(Window::Older, {{"variant", "3"}});
     int calls = 0, variant = 0;
-    archiveCommands().excelStatement = [&](const ArchiveSelection &, int v, ArchiveCommandHost &) {
+    const ExcelStatementBranch excel = [&](const ArchiveSelection &, int v, ProgressHost &) {
         ++calls;
         variant = v;
     };
     ArchiveSelection sel = ReportDatabase::selection(Window::Older);
     sel.excel = true;
     sel.certificate = true;
-    runStatement(sel, m_host);
+    runStatement(sel, m_host, excel);
     QCOMPARE(calls, 1);
     QCOMPARE(variant, 3);
     QCOMPARE(m_preview->shown, 0);

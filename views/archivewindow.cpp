@@ -11,7 +11,7 @@
 #include "views/formaarch.h"
 #include "views/formaint.h"
 #include "views/formtxv.h"
-#include "views/korrectmv.h"
+#include "compute/korrectmv.h"
 #include "views/queryrowsmodel.h"
 #include "views/showform.h"
 #include "views/showformold.h"

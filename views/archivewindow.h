@@ -10,8 +10,8 @@
 // is empty). The two window classes differ in their forms, their chart
 // window and the older one's certificate controls.
 
+#include "views/archivecommands.h"
 #include "views/archiveopening.h"
-#include "views/archiveselection.h"
 
 #include <QDialog>
 

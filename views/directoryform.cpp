@@ -3,7 +3,7 @@
 #include "platform/messages.h"
 #include "ui_directoryform.h"
 #include "views/folderlist.h"
-#include "views/reportfolder.h"
+#include "reports/reportfolder.h"
 
 #include <QDir>
 #include <QStorageInfo>

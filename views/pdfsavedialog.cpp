@@ -1,6 +1,6 @@
 #include "pdfsavedialog.h"
 
-#include "views/reportfolder.h"
+#include "reports/reportfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

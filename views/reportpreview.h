@@ -3,7 +3,7 @@
 // pages, with printing and a "Сохранить в PDF" button. The commands call
 // reportPreview(); tests install one that keeps the reports instead.
 
-#include "views/bandreport.h"
+#include "reports/bandreport.h"
 
 #include <QVector>
 #include <functional>

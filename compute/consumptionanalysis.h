@@ -11,13 +11,15 @@
 //   outdoor temperature above the room temperature has no real power).
 // - RunConsumptionAnalysis is the windows' command: design values, table
 //   `kerbo` filled with one row per day that has both a daily archive row
-//   and an outdoor temperature, the subscriber's DR written, the report hook
-//   run over `kerbo`, then `kerbo` dropped. Every failure is a message;
+//   and an outdoor temperature, the subscriber's DR written, the caller's
+//   report run over `kerbo`, then `kerbo` dropped. Every failure is a message;
 //   days left out for their outdoor temperature are named in one message.
 
-#include "views/archiveselection.h"
+#include "compute/archiveselection.h"
+#include "compute/progresshost.h"
 
 #include <QDate>
+#include <functional>
 #include <optional>
 
 // The design values of one run.
@@ -42,5 +44,6 @@ std::optional<AnalysisDay> AnalyseDay(const AnalysisDesign &design, float Tn, fl
 // The design flow DR (t) from the mean hourly load D (Gcal/h).
 float DesignFlow(float D, bool gcal);
 
-// "Анализ потребления ТЭ" of both archive windows.
-void RunConsumptionAnalysis(const ArchiveSelection &selection, ArchiveCommandHost &host);
+// "Анализ потребления ТЭ" of both archive windows. `report` shows the
+// analysis report over `kerbo` before the table is dropped; empty: none.
+void RunConsumptionAnalysis(const ArchiveSelection &selection, ProgressHost &host, const std::function<void()> &report);

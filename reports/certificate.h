@@ -18,8 +18,8 @@
 // The labels keep the names of the certificate forms, so that the two
 // windows' certificates are told apart by their label tables only.
 
-#include "views/archiveselection.h"
-#include "views/bandreport.h"
+#include "compute/archiveselection.h"
+#include "reports/bandreport.h"
 
 #include <QMap>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "platform/database.h"
 #include "platform/formats.h"
 #include "platform/messages.h"
-#include "views/korrectmv.h"
-#include "views/reportfolder.h"
+#include "compute/korrectmv.h"
+#include "reports/reportfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -176,7 +176,7 @@ QString excelColumnList(ArchiveSelection::Window window, int variant)
     }
 }
 
-ExcelStatementExport::ExcelStatementExport(const ArchiveSelection &selection, ArchiveCommandHost &host,
+ExcelStatementExport::ExcelStatementExport(const ArchiveSelection &selection, ProgressHost &host,
                                            SpreadsheetFactory factory)
     : m_selection(selection), m_host(host), m_factory(std::move(factory))
 {
@@ -479,7 +479,7 @@ void ExcelStatementExport::FormatReportSheet(SpreadsheetAutomation &sheet, int f
     writeLegend(sheet, signatures + 3);
 }
 
-void runExcelStatement(const ArchiveSelection &selection, int heatVariant, ArchiveCommandHost &host,
+void runExcelStatement(const ArchiveSelection &selection, int heatVariant, ProgressHost &host,
                        const SpreadsheetFactory &factory)
 {
     const bool older = selection.window == ArchiveSelection::Window::Older;

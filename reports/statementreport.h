@@ -9,8 +9,8 @@
 // operator's choices; everything the old report templates decided by
 // script or by run-time settings is decided here.
 
-#include "views/archiveselection.h"
-#include "views/bandreport.h"
+#include "compute/archiveselection.h"
+#include "reports/bandreport.h"
 
 #include <QString>
 #include <QVariantMap>

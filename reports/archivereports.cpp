@@ -1,14 +1,13 @@
 #include "archivereports.h"
 
+#include "compute/volumesource.h"
 #include "data/datamodule.h"
 #include "platform/database.h"
 #include "platform/formats.h"
 #include "platform/messages.h"
-#include "views/analysisreport.h"
-#include "views/certificate.h"
-#include "views/reportpreview.h"
-#include "views/statementreport.h"
-#include "views/volumesource.h"
+#include "reports/analysisreport.h"
+#include "reports/certificate.h"
+#include "reports/statementreport.h"
 
 using Window = ArchiveSelection::Window;
 
@@ -58,7 +57,7 @@ struct PrintJob {
     const QVariantMap &meter;
     QString flag;
     int variant;
-    ArchiveCommandHost &host;
+    ReportHost &host;
 
     void run()
     {
@@ -119,7 +118,7 @@ struct PrintJob {
         parts.first().name = statementTitle(sel.kind) + QLatin1Char(' ') + sel.name;
         if (sel.certificate && certificateAllowed)
             parts << certificateReport(FillConsumptionCertificate(sel, flag, variant), sel);
-        reportPreview()(parts, host.owner());
+        host.showReports(parts);
     }
 };
 
@@ -139,7 +138,7 @@ QVariant roomTemperature(const ArchiveSelection &sel, const QVariantMap &abonent
 
 } // namespace
 
-void runStatement(const ArchiveSelection &sel, ArchiveCommandHost &host)
+void runStatement(const ArchiveSelection &sel, ReportHost &host, const ExcelStatementBranch &excel)
 {
     try {
         const QVector<QVariantMap> joined = db::selectRows(
@@ -161,8 +160,8 @@ void runStatement(const ArchiveSelection &sel, ArchiveCommandHost &host)
             return;
         }
         if (sel.excel) {
-            if (archiveCommands().excelStatement)
-                archiveCommands().excelStatement(sel, variant, host);
+            if (excel)
+                excel(sel, variant, host);
             return;
         }
         PrintJob{sel, meter, flag, variant, host}.run();
@@ -171,7 +170,7 @@ void runStatement(const ArchiveSelection &sel, ArchiveCommandHost &host)
     }
 }
 
-void runAnalysisReport(const ArchiveSelection &sel, ArchiveCommandHost &host)
+void runAnalysisReport(const ArchiveSelection &sel, ReportHost &host)
 {
     try {
         const QVector<QVariantMap> rows =
@@ -189,14 +188,8 @@ void runAnalysisReport(const ArchiveSelection &sel, ArchiveCommandHost &host)
         report::Report r = buildAnalysisReport(sel.window, who, db::asText(sel.meter.value("flag")),
                                                db::asText(sel.meter.value("nvers")), rows);
         r.name = QStringLiteral("Анализ потребления ТЭ ") + sel.name;
-        reportPreview()({r}, host.owner());
+        host.showReports({r});
     } catch (const std::exception &e) {
         reportFailure(e);
     }
-}
-
-void registerArchiveReports()
-{
-    archiveCommands().statement = runStatement;
-    archiveCommands().analysisReport = runAnalysisReport;
 }

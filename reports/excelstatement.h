@@ -18,8 +18,9 @@
 //   reserved characters become '_', and the path stays inside the folder.
 // - A second export of a month clears what the first wrote, however long.
 
-#include "views/archiveselection.h"
-#include "views/spreadsheetautomation.h"
+#include "compute/archiveselection.h"
+#include "compute/progresshost.h"
+#include "reports/spreadsheetautomation.h"
 
 #include <QVector>
 #include <functional>
@@ -32,7 +33,7 @@ QString excelColumnList(ArchiveSelection::Window window, int variant);
 
 class ExcelStatementExport {
 public:
-    ExcelStatementExport(const ArchiveSelection &selection, ArchiveCommandHost &host, SpreadsheetFactory factory);
+    ExcelStatementExport(const ArchiveSelection &selection, ProgressHost &host, SpreadsheetFactory factory);
 
     // Writes `rows` (the Excel statement query's, lower-case column names).
     void ExportToExcel(int variant, const QVector<QVariantMap> &rows, const QString &folder);
@@ -59,11 +60,11 @@ private:
     void setNumberFormats(SpreadsheetAutomation &sheet, const QStringList &ranges);
 
     const ArchiveSelection m_selection;
-    ArchiveCommandHost &m_host;
+    ProgressHost &m_host;
     SpreadsheetFactory m_factory;
 };
 
 // The Excel branch of the statement command: report folder, the rows
 // query, then the window's export.
-void runExcelStatement(const ArchiveSelection &selection, int heatVariant, ArchiveCommandHost &host,
+void runExcelStatement(const ArchiveSelection &selection, int heatVariant, ProgressHost &host,
                        const SpreadsheetFactory &factory);

@@ -52,7 +52,7 @@ struct Pass {
 
 // One pass over the rows of a kind. Returns nothing; shows its messages.
 void runPass(const QString &table, const Pass &pass, const CorrectionPeriod &period, float hTCW, float hTXW,
-             ArchiveCommandHost &host)
+             ProgressHost &host)
 {
     const QString type = pass.hourly ? QStringLiteral("H") : QStringLiteral("D");
     const auto rows = db::selectRows(QStringLiteral("select tdate, thour, M1, M2 from %1 "
@@ -130,7 +130,7 @@ double HeatCorrectionValue(float m1, float m2, float hTCW, float hTXW)
 }
 
 void CorrectArchiveHeat(const QString &serial, float hTCW, float hTXW, const CorrectionPeriod &period,
-                        ArchiveCommandHost &host)
+                        ProgressHost &host)
 {
     const QString table = db::archiveTableName(serial);
     // The current window's daily message has always begun its third word
@@ -146,7 +146,7 @@ void CorrectArchiveHeat(const QString &serial, float hTCW, float hTXW, const Cor
     runPass(table, hourly, period, hTCW, hTXW, host);
 }
 
-void RunHeatCorrection(const ArchiveSelection &selection, ArchiveCommandHost &host)
+void RunHeatCorrection(const ArchiveSelection &selection, ProgressHost &host)
 {
     if (selection.window == ArchiveSelection::Window::Current && !Messages::askYesNo(kConfirm))
         return;

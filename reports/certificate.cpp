@@ -2,7 +2,7 @@
 
 #include "platform/database.h"
 #include "platform/formats.h"
-#include "views/volumesource.h"
+#include "compute/volumesource.h"
 
 #include <cmath>
 #include <optional>

@@ -16,7 +16,8 @@
 //   window only), the meter's TCW and TXW, the lookup, then the passes.
 //   Every failure becomes a message; nothing is thrown out of it.
 
-#include "views/archiveselection.h"
+#include "compute/archiveselection.h"
+#include "compute/progresshost.h"
 
 #include <QDate>
 #include <QString>
@@ -36,7 +37,7 @@ struct CorrectionPeriod {
 
 // The two passes over rk<serial>; serial already validated.
 void CorrectArchiveHeat(const QString &serial, float hTCW, float hTXW, const CorrectionPeriod &period,
-                        ArchiveCommandHost &host);
+                        ProgressHost &host);
 
 // "Коррекция данных" of both archive windows.
-void RunHeatCorrection(const ArchiveSelection &selection, ArchiveCommandHost &host);
+void RunHeatCorrection(const ArchiveSelection &selection, ProgressHost &host);

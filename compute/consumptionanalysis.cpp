@@ -64,7 +64,7 @@ float DesignFlow(float D, bool gcal)
     return float(double(dPrime) * 1000 * 0.04);
 }
 
-void RunConsumptionAnalysis(const ArchiveSelection &selection, ArchiveCommandHost &host)
+void RunConsumptionAnalysis(const ArchiveSelection &selection, ProgressHost &host, const std::function<void()> &report)
 {
     const bool current = isCurrent(selection);
     host.setProgress(0);
@@ -171,8 +171,8 @@ void RunConsumptionAnalysis(const ArchiveSelection &selection, ArchiveCommandHos
                                             "температуры воздуха в помещении: ") +
                              warmDays.join(QStringLiteral(", ")));
 
-        if (archiveCommands().analysisReport)
-            archiveCommands().analysisReport(selection, host);
+        if (report)
+            report();
         host.setProgress(0);
         db::Database::dropTable(TDataModule1::kKerbo);
     } catch (const db::DbError &e) {

@@ -5,8 +5,8 @@
 // the end. The two archive windows' reports differ in a few texts, column
 // positions and number formats, chosen here by window.
 
-#include "views/archiveselection.h"
-#include "views/bandreport.h"
+#include "compute/archiveselection.h"
+#include "reports/bandreport.h"
 
 #include <QVariant>
 #include <QVector>

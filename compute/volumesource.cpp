@@ -1,6 +1,6 @@
 #include "volumesource.h"
 
-#include "views/korrectmv.h"
+#include "compute/korrectmv.h"
 
 namespace {
 VolumeSource defaultSource()

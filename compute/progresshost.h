@@ -1,0 +1,14 @@
+#pragma once
+// What a long computation or report needs of whoever runs it: a progress
+// gauge and the event pump. The archive windows implement it over their
+// gauge CGauge1; tests implement it in memory. Messages go through
+// Messages (platform/messages.h), never through a window.
+
+class ProgressHost {
+public:
+    virtual ~ProgressHost() = default;
+    // Progress 0..100; the computations set and reset it.
+    virtual void setProgress(int percent) = 0;
+    // Lets pending events through during long loops.
+    virtual void pump() {}
+};

@@ -1,7 +1,0 @@
-#include "archiveselection.h"
-
-ArchiveCommands &archiveCommands()
-{
-    static ArchiveCommands commands;
-    return commands;
-}

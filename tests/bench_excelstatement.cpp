@@ -17,7 +17,6 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     TempDataFolder folder;
     RecordingMessages messages;
-    exceles::workbookViewer() = nullptr;
     const QString reports = folder.path() + QStringLiteral("/reports");
     QDir().mkpath(reports);
 

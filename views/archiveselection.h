@@ -42,6 +42,9 @@ public:
     virtual void setProgress(int percent) = 0;
     // Lets pending events through during long loops.
     virtual void pump() {}
+    // A word on what the command waits for (the office starting); "" when
+    // it no longer waits.
+    virtual void setStatus(const QString &text) { Q_UNUSED(text); }
 };
 
 // The commands of the archive window that live in their own units. Each
@@ -55,6 +58,10 @@ struct ArchiveCommands {
     std::function<void(const ArchiveSelection &, int heatVariant, ArchiveCommandHost &)> excelStatement;
     // "Коррекция данных": heat correction of the period.
     std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> heatCorrection;
+    // The archive window opened or its Excel choice was ticked: the office
+    // behind the Excel statements may start now, so that the first
+    // statement waits less.
+    std::function<void()> prepareExcel;
     // "Анализ потребления ТЭ": the consumption analysis and its report.
     std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> consumptionAnalysis;
     // The analysis report over the rows the analysis left in table kerbo

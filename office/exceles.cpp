@@ -31,10 +31,12 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameReplace.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
@@ -48,6 +50,7 @@
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
@@ -71,7 +74,9 @@
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XChangesBatch.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XFlushable.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
@@ -252,6 +257,26 @@ template <class F> auto guarded(F f) -> decltype(f())
         officeLog(text);
         throw AutomationError(text);
     }
+}
+
+// The office takes a start for the first of its version until its profile
+// records that version, which it does only where it shows its windows; a
+// first start runs its graphics self-tests, seconds of work. Recording the
+// version in our profile keeps every later start short.
+void recordOfficeVersion(const Reference<css::uno::XComponentContext> &context)
+{
+    Reference<css::lang::XMultiServiceFactory> provider = css::configuration::theDefaultProvider::get(context);
+    const Any path(property("nodepath", Any(OUString("/org.openoffice.Setup/Product"))));
+    const Sequence<Any> args(&path, 1);
+    Reference<css::container::XNameReplace> product(
+        provider->createInstanceWithArguments(OUString("com.sun.star.configuration.ConfigurationUpdateAccess"), args),
+        UNO_QUERY_THROW);
+    const Any version = product->getByName(OUString("ooSetupVersion"));
+    if (product->getByName(OUString("ooSetupLastVersion")) == version)
+        return;
+    product->replaceByName(OUString("ooSetupLastVersion"), version);
+    Reference<css::util::XChangesBatch>(product, UNO_QUERY_THROW)->commitChanges();
+    Reference<css::util::XFlushable>(provider, UNO_QUERY_THROW)->flush();
 }
 
 // True when the program shows windows, so the office may show its own; a
@@ -575,6 +600,8 @@ exceles::exceles(const std::function<void(bool starting)> &starting) : d(std::ma
         if (d->context.is()) {
             d->desktop = css::frame::Desktop::create(d->context);
             d->ours = StartedOffice::pipe() == launch.pipe;
+            if (d->ours)
+                recordOfficeVersion(d->context);
         }
     } catch (const css::uno::Exception &e) {
         officeLog(qs(e.Message));

@@ -304,25 +304,43 @@ OfficeLaunch launchSettings()
     return launch;
 }
 
-// Another office that has the file open keeps a lock file beside it,
-// ".~lock.<name>#", whose last field is that office's profile. A lock of
-// our own profile is one our office left when it was killed.
-bool lockedByAnotherOffice(const QString &file)
+// An office that has a file open keeps a lock file beside it,
+// ".~lock.<name>#", whose last field is that office's profile.
+QString lockFile(const QString &file)
 {
     const QFileInfo info(file);
-    const QString lock = info.absolutePath() + QStringLiteral("/.~lock.") + info.fileName() + QLatin1Char('#');
+    return info.absolutePath() + QStringLiteral("/.~lock.") + info.fileName() + QLatin1Char('#');
+}
+
+QString lockOwner(const QString &lock)
+{
     QFile in(lock);
     if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(in.readAll()).trimmed().section(QLatin1Char(','), 4).section(QLatin1Char(';'), 0, 0);
+}
+
+// A lock of our own profile is one our office left when it was stopped or
+// killed with the workbook open: it holds nothing any more.
+bool lockedByAnotherOffice(const QString &file)
+{
+    const QString lock = lockFile(file);
+    const QString owner = lockOwner(lock);
+    if (owner.isEmpty())
         return false;
-    const QString owner =
-        QString::fromUtf8(in.readAll()).trimmed().section(QLatin1Char(','), 4).section(QLatin1Char(';'), 0, 0);
-    in.close();
     if (owner == profileUrl()) {
         QFile::remove(lock);
         return false;
     }
     officeLog(QStringLiteral("%1 is locked by %2").arg(file, owner));
     return true;
+}
+
+// The workbooks shown in our office, whose locks go when it stops.
+QStringList &shownFiles()
+{
+    static QStringList files;
+    return files;
 }
 
 // The file, or the folder of a new one, can be written.
@@ -617,6 +635,14 @@ exceles::exceles(const std::function<void(bool starting)> &starting) : d(std::ma
         ready = false;
         Messages::inform(QStringLiteral("Excel не установлен на  компьютере"));
     }
+}
+
+void exceles::releaseLocks()
+{
+    for (const QString &file : std::as_const(shownFiles()))
+        if (lockOwner(lockFile(file)) == profileUrl())
+            QFile::remove(lockFile(file));
+    shownFiles().clear();
 }
 
 void exceles::prepare()
@@ -955,6 +981,9 @@ void exceles::ShowExcel()
         if (top.is())
             top->toFront();
         d->shown = true;
+        const QString file = localPath(model->getURL());
+        if (d->ours && !shownFiles().contains(file))
+            shownFiles() << file;
     });
 }
 
@@ -1010,6 +1039,7 @@ void exceles::QuitExcel()
     connection().context.clear();
     d->loadedHere = false;
     StartedOffice::stop();
+    releaseLocks();
 }
 
 int exceles::LastUsedRow()

@@ -89,6 +89,9 @@ public:
     // Starts our office in the background unless an office answers on the
     // pipe already, so that the first export waits less. Returns at once.
     static void prepare();
+    // Once our office has stopped: removes the lock files it left beside
+    // the workbooks it showed, which another program would take for held.
+    static void releaseLocks();
 
 private:
     struct Impl;

@@ -34,4 +34,8 @@ void stopLeftOverOffice()
         officeLog(QStringLiteral("stopped the office an earlier run left behind"));
 }
 
-void stopStartedOffice() { StartedOffice::stop(); }
+void stopStartedOffice()
+{
+    StartedOffice::stop();
+    exceles::releaseLocks();
+}

@@ -276,6 +276,24 @@ private slots:
         QCOMPARE(saved.office.CellFormula(QStringLiteral("b11")), QStringLiteral("=COUNT(B8:B9)"));
     }
 
+    // The office stopping with the program takes its locks along: the file
+    // is free for the operator's own programs, and the next run's office
+    // writes it again.
+    void stoppedOfficeLeavesNoLock()
+    {
+        RecordingHost host;
+        ExcelStatementExport(excelSelection(Window::Current), host, officeFactory())
+            .ExportToExcel(1, dailyRows(2), m_reports);
+        const QString lock = m_reports + QStringLiteral("/.~lock.Иванов.xls#");
+        QVERIFY(QFile::exists(lock));
+        stopStartedOffice();
+        QVERIFY(!QFile::exists(lock));
+        ExcelStatementExport(excelSelection(Window::Current), host, officeFactory())
+            .ExportToExcel(1, dailyRows(3), m_reports);
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QLatin1Char('|'))));
+        QVERIFY(shownInOffice(m_file));
+    }
+
     // A file another office holds, or one that cannot be written, is left
     // as it is, with a message that names it as a path.
     void fileHeldElsewhereLeftAlone_data()

@@ -566,19 +566,19 @@ class WaitingForOffice {
 public:
     explicit WaitingForOffice(const std::function<void(bool)> &starting) : m_starting(starting)
     {
-        if (m_starting)
-            m_starting(true);
         m_cursor = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
         if (m_cursor)
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        if (m_starting)
+            m_starting(true);
         pump();
     }
     ~WaitingForOffice()
     {
-        if (m_cursor)
-            QGuiApplication::restoreOverrideCursor();
         if (m_starting)
             m_starting(false);
+        if (m_cursor)
+            QGuiApplication::restoreOverrideCursor();
     }
     static void pump() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 

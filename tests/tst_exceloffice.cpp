@@ -9,8 +9,11 @@
 #include "excelfixtures.h"
 #include "office/exceles.h"
 #include "office/excelstatements.h"
+#include "data/datamodule.h"
 #include "office/officesettings.h"
+#include "platform/database.h"
 #include "platform/settings.h"
+#include "views/reportfolder.h"
 #include "testsupport.h"
 
 #include <QDeadlineTimer>
@@ -392,6 +395,32 @@ private slots:
         archiveCommands().excelStatement(excelSelection(Window::Current), 1, host);
         QCOMPARE(m_messages->texts.size(), 1);
         QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Создайте директорию")));
+    }
+
+    // The command as the archive window runs it: while the office starts,
+    // in the background since the window opened, the window says so under
+    // a busy cursor.
+    void commandSaysItWaitsForTheOffice()
+    {
+        stopStartedOffice();
+        DataModule1 = new TDataModule1;
+        DataModule1->ensureArchive("12345678", 37);
+        delete DataModule1;
+        DataModule1 = nullptr;
+        for (int day = 1; day <= 2; ++day)
+            db::Database::exec("insert into " + db::quoted(db::archiveTableName("12345678")) +
+                                   "(tdate,thour,q1,m1,t1,q2,m2,t2,err,type) values(?,?,?,?,?,?,?,?,?,?)",
+                               {QDate(2012, 5, day), 24, 5.5, 10, 70, 2, 9, 40, "00000000", "D"});
+        ReportFolder::store(m_reports);
+        registerExcelStatements();
+        archiveCommands().prepareExcel(); // the window opened
+        RecordingHost host;
+        archiveCommands().excelStatement(excelSelection(Window::Current), 1, host);
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QLatin1Char('|'))));
+        QCOMPARE(host.statuses, (QStringList{"Запуск MS Excel...", ""}));
+        QCOMPARE(host.busy, (QList<bool>{true, true}));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(shownInOffice(m_file));
     }
 
     void namesStayInsideTheFolder_data()

@@ -3,7 +3,7 @@
 // - the first export after start-up: no office runs, its profile is kept
 //   in the data folder from an earlier run, the export starts it;
 // - the same when the office was started in the background as the archive
-//   window opened, and the export is asked for at once;
+//   window opened, and the export is asked for at once or 2 s later;
 // - exports with the office running: the rows reach the sheet in one bulk
 //   write, the layout per cell only around them.
 // The first start of all (a fresh profile) is printed, not counted.
@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -62,7 +63,12 @@ int main(int argc, char *argv[])
     stopStartedOffice();
 
     exceles::prepare(); // the archive window opens
-    std::printf("first export, office started when the window opened: %.2f s\n", exportMonth());
+    std::printf("first export, office started when the window opened, asked for at once: %.2f s\n", exportMonth());
+    stopStartedOffice();
+
+    exceles::prepare();
+    QThread::sleep(2); // the operator picks the period
+    std::printf("first export, office started when the window opened, asked for 2 s later: %.2f s\n", exportMonth());
 
     for (int pass = 1; pass <= 3; ++pass)
         std::printf("office running, pass %d: %d hourly rows in %.3f s\n", pass, int(rows.size()), exportMonth());

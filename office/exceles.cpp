@@ -6,15 +6,15 @@
 #include "platform/messages.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDate>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QUrl>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -61,8 +61,8 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
-#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/BorderLine.hpp>
 #include <com/sun/star/table/BorderLine2.hpp>
 #include <com/sun/star/table/BorderLineStyle.hpp>
@@ -618,8 +618,13 @@ exceles::exceles(const std::function<void(bool starting)> &starting) : d(std::ma
         if (d->context.is()) {
             d->desktop = css::frame::Desktop::create(d->context);
             d->ours = StartedOffice::pipe() == launch.pipe;
-            if (d->ours)
-                recordOfficeVersion(d->context);
+            if (d->ours) {
+                try {
+                    recordOfficeVersion(d->context);
+                } catch (const css::uno::Exception &e) {
+                    officeLog(qs(e.Message)); // only later starts take longer
+                }
+            }
         }
     } catch (const css::uno::Exception &e) {
         officeLog(qs(e.Message));

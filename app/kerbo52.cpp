@@ -1,6 +1,7 @@
 // Program entry: initialise the application, create the start-up windows,
-// run the message loop. The program ends when its main window closes (or a
-// handler ends it on purpose), never because the last visible window went:
+// run the message loop. The program ends when its main window closes, on
+// SIGTERM, SIGINT or SIGHUP (or a handler ends it on purpose), the same way
+// out each time, never because the last visible window went:
 // the main window hides while some windows are open. A failure that a
 // handler let through is shown over the operator's window and the program
 // goes on.
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
     RussianUi::install(app);
     WidgetMessageSink sink;
     Messages::install(&sink);
+    StartUp::endOnSignals();
     try {
         StartUp::createForms();
         QObject::connect(MainForm, &TMainForm::closed, &app, [] { QCoreApplication::exit(0); });
@@ -48,6 +50,6 @@ int main(int argc, char *argv[])
         Messages::informCaught(e);
     }
     Messages::install(nullptr);
-    StartUp::destroyForms();
+    StartUp::shutDown();
     return 0;
 }

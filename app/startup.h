@@ -20,4 +20,9 @@ public:
     // a second time.
     static bool refused();
     static void destroyForms();
+    // SIGTERM, SIGINT and SIGHUP end the program as closing its main window
+    // does: every event loop returns and the program goes its way out.
+    static void endOnSignals();
+    // The way out: the windows go, then the office this run started.
+    static void shutDown();
 };

@@ -4,6 +4,8 @@
 // gauge CGauge1; tests implement it in memory. Messages go through
 // Messages (platform/messages.h), never through a window.
 
+#include <QString>
+
 class ProgressHost {
 public:
     virtual ~ProgressHost() = default;
@@ -11,4 +13,7 @@ public:
     virtual void setProgress(int percent) = 0;
     // Lets pending events through during long loops.
     virtual void pump() {}
+    // A word on what the command waits for (the office starting); "" when
+    // it no longer waits.
+    virtual void setStatus(const QString &text) { Q_UNUSED(text); }
 };

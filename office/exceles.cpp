@@ -1,40 +1,56 @@
 #include "exceles.h"
 
+#include "office/officelog.h"
 #include "office/officesettings.h"
 #include "office/startedoffice.h"
 #include "platform/messages.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDate>
-#include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QUrl>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
+#include <com/sun/star/awt/FontDescriptor.hpp>
 #include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/XDevice.hpp>
+#include <com/sun/star/awt/XFont.hpp>
+#include <com/sun/star/awt/XToolkit2.hpp>
+#include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameReplace.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XFrames.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
@@ -43,8 +59,10 @@
 #include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/BorderLine.hpp>
 #include <com/sun/star/table/BorderLine2.hpp>
 #include <com/sun/star/table/BorderLineStyle.hpp>
@@ -56,7 +74,9 @@
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XChangesBatch.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XFlushable.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
@@ -74,12 +94,11 @@ using rtl::OUString;
 
 namespace {
 
-// Calc's column width is kept in 1/100 mm; a spreadsheet column width
-// counts characters of the standard font. The factor is the one the .xls
-// filter uses for the default font, so a width survives a save.
-constexpr double kWidthPerCharacter = 223.9; // 1/100 mm per character, measured through a save
-
 constexpr int kStartSeconds = 60; // a first start builds a fresh profile
+
+// Twips (1/1440 inch) and the 1/100 mm of the office's lengths.
+sal_Int32 twipsToHmm(double twips) { return sal_Int32(std::lround(twips * 127.0 / 72.0)); }
+double hmmToTwips(sal_Int32 hmm) { return std::round(hmm * 72.0 / 127.0); }
 
 OUString ou(const QString &s) { return OUString(reinterpret_cast<const sal_Unicode *>(s.utf16()), s.size()); }
 QString qs(const OUString &s) { return QString(reinterpret_cast<const QChar *>(s.getStr()), s.getLength()); }
@@ -234,8 +253,104 @@ template <class F> auto guarded(F f) -> decltype(f())
     try {
         return f();
     } catch (const css::uno::Exception &e) {
-        throw AutomationError(qs(e.Message).isEmpty() ? QStringLiteral("office call refused") : qs(e.Message));
+        const QString text = qs(e.Message).isEmpty() ? QStringLiteral("office call refused") : qs(e.Message);
+        officeLog(text);
+        throw AutomationError(text);
     }
+}
+
+// The office takes a start for the first of its version until its profile
+// records that version, which it does only where it shows its windows; a
+// first start runs its graphics self-tests, seconds of work. Recording the
+// version in our profile keeps every later start short.
+void recordOfficeVersion(const Reference<css::uno::XComponentContext> &context)
+{
+    Reference<css::lang::XMultiServiceFactory> provider = css::configuration::theDefaultProvider::get(context);
+    const Any path(property("nodepath", Any(OUString("/org.openoffice.Setup/Product"))));
+    const Sequence<Any> args(&path, 1);
+    Reference<css::container::XNameReplace> product(
+        provider->createInstanceWithArguments(OUString("com.sun.star.configuration.ConfigurationUpdateAccess"), args),
+        UNO_QUERY_THROW);
+    const Any version = product->getByName(OUString("ooSetupVersion"));
+    if (product->getByName(OUString("ooSetupLastVersion")) == version)
+        return;
+    product->replaceByName(OUString("ooSetupLastVersion"), version);
+    Reference<css::util::XChangesBatch>(product, UNO_QUERY_THROW)->commitChanges();
+    Reference<css::util::XFlushable>(provider, UNO_QUERY_THROW)->flush();
+}
+
+// True when the program shows windows, so the office may show its own; a
+// program without a screen (tests, the benchmark) has a headless office.
+bool onScreen()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+QString profileUrl() { return QUrl::fromLocalFile(OfficeSettings::profileFolder()).toString(QUrl::FullyEncoded); }
+
+OfficeLaunch launchSettings()
+{
+    OfficeLaunch launch;
+    launch.program = QFile::encodeName(OfficeSettings::program()).toStdString();
+    launch.pipe = OfficeSettings::pipeName().toStdString();
+    launch.profileUrl = profileUrl().toStdString();
+    launch.marker = QFile::encodeName(OfficeSettings::markerFile()).toStdString();
+    launch.headless = !onScreen();
+    return launch;
+}
+
+// An office that has a file open keeps a lock file beside it,
+// ".~lock.<name>#", whose last field is that office's profile.
+QString lockFile(const QString &file)
+{
+    const QFileInfo info(file);
+    return info.absolutePath() + QStringLiteral("/.~lock.") + info.fileName() + QLatin1Char('#');
+}
+
+QString lockOwner(const QString &lock)
+{
+    QFile in(lock);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(in.readAll()).trimmed().section(QLatin1Char(','), 4).section(QLatin1Char(';'), 0, 0);
+}
+
+// A lock of our own profile is one our office left when it was stopped or
+// killed with the workbook open: it holds nothing any more.
+bool lockedByAnotherOffice(const QString &file)
+{
+    const QString lock = lockFile(file);
+    const QString owner = lockOwner(lock);
+    if (owner.isEmpty())
+        return false;
+    if (owner == profileUrl()) {
+        QFile::remove(lock);
+        return false;
+    }
+    officeLog(QStringLiteral("%1 is locked by %2").arg(file, owner));
+    return true;
+}
+
+// The workbooks shown in our office, whose locks go when it stops.
+QStringList &shownFiles()
+{
+    static QStringList files;
+    return files;
+}
+
+// The file, or the folder of a new one, can be written.
+bool writable(const QString &file, bool exists)
+{
+    const QFileInfo info(file);
+    if (exists)
+        return info.isFile() && info.isWritable();
+    const QFileInfo folder(info.absolutePath());
+    return folder.isDir() && folder.isWritable();
 }
 
 void closeDocument(const Reference<css::sheet::XSpreadsheetDocument> &document)
@@ -262,7 +377,54 @@ struct exceles::Impl {
     Reference<css::sheet::XSpreadsheetDocument> workbook;
     Reference<css::sheet::XSpreadsheet> worksheet;
     bool loadedHere = false; // this wrapper opened or created the workbook
-    bool ours = false;       // the office is one this program started (hidden)
+    bool shown = false;      // the workbook is in a window of its own for the operator
+    bool ours = false;       // the office is one this program started
+    double charTwips = 0;    // a character of the workbook's standard font, 0 until measured
+
+    void setWorkbook(const Reference<css::sheet::XSpreadsheetDocument> &document, bool loaded)
+    {
+        workbook = document;
+        worksheet.clear();
+        loadedHere = loaded;
+        shown = false;
+        charTwips = 0;
+    }
+
+    Reference<css::beans::XPropertySet> standardStyle() const
+    {
+        Reference<css::style::XStyleFamiliesSupplier> families(workbook, UNO_QUERY_THROW);
+        Reference<css::container::XNameAccess> cellStyles(
+            families->getStyleFamilies()->getByName(OUString("CellStyles")), UNO_QUERY_THROW);
+        return Reference<css::beans::XPropertySet>(cellStyles->getByName(OUString("Default")), UNO_QUERY_THROW);
+    }
+
+    // A column width of n characters is n times the width of "0" in the
+    // workbook's standard font (the default cell style's), as the .xls
+    // filter counts it when it writes a width: on the office's reference
+    // device (6 x 1440 dots per inch) with the font height in twips taken
+    // as hundredths of a millimetre, the result read back in the same
+    // unit. Measured the same way on a device of our own, so that 8.43
+    // reads 8.43 whatever the standard font.
+    double characterTwips()
+    {
+        if (charTwips > 0)
+            return charTwips;
+        Reference<css::beans::XPropertySet> standard = standardStyle();
+        const double points = standard->getPropertyValue(OUString("CharHeight")).get<float>();
+        constexpr double kReferenceDpi = 6 * 1440;
+        css::awt::FontDescriptor font;
+        font.Name = standard->getPropertyValue(OUString("CharFontName")).get<OUString>();
+        font.Height = sal_Int16(std::lround(std::round(points * 20) * kReferenceDpi / 2540));
+        font.Weight = standard->getPropertyValue(OUString("CharWeight")).get<float>();
+        standard->getPropertyValue(OUString("CharPosture")) >>= font.Slant;
+        Reference<css::awt::XToolkit2> toolkit = css::awt::Toolkit::create(context);
+        Reference<css::awt::XDevice> device = toolkit->createScreenCompatibleDevice(1, 1);
+        const sal_Int32 dots = device->getFont(font)->getStringWidth(OUString("0"));
+        charTwips = std::round(dots * 2540 / kReferenceDpi);
+        if (charTwips <= 0)
+            charTwips = std::round(points * 20 * 11 / 20); // no font at all: the filter's own fallback
+        return charTwips;
+    }
 
     Reference<css::table::XCellRange> range(const QString &name) const
     {
@@ -351,57 +513,126 @@ struct exceles::Impl {
         if (!document.is()) {
             if (component.is())
                 component->dispose();
-            throw AutomationError(QStringLiteral("not a workbook: ") + qs(url));
+            officeLog(QStringLiteral("not a workbook: ") + qs(url));
+            throw AutomationError(QStringLiteral("not a workbook"));
         }
-        if (loadedHere && workbook.is())
+        // The office opens a file read-only when another program holds it.
+        if (Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)->isReadonly()) {
+            closeDocument(document);
+            officeLog(QStringLiteral("opened read-only: ") + qs(url));
+            throw WorkbookHeldError(WorkbookHeldError::Reason::OtherProgram, QStringLiteral("opened read-only"));
+        }
+        if (loadedHere && !shown && workbook.is())
             closeDocument(workbook);
-        workbook = document;
-        worksheet.clear();
-        loadedHere = true;
+        setWorkbook(document, true);
+    }
+
+    // Closes the start-centre windows of our office, which it opens when the
+    // operator closes the last workbook window.
+    void closeStartCentre() const
+    {
+        Reference<css::container::XIndexAccess> frames(desktop->getFrames(), UNO_QUERY_THROW);
+        for (sal_Int32 i = frames->getCount() - 1; i >= 0; --i) {
+            Reference<css::frame::XFrame> frame(frames->getByIndex(i), UNO_QUERY);
+            if (!frame.is())
+                continue;
+            Reference<css::frame::XController> controller = frame->getController();
+            if (controller.is() && controller->getModel().is())
+                continue;
+            Reference<css::util::XCloseable> closeable(frame, UNO_QUERY);
+            if (closeable.is())
+                closeable->close(true);
+        }
     }
 };
 
-std::function<void(const QString &)> &exceles::workbookViewer()
+namespace {
+// Starts our office unless it is starting or running already; false (after
+// a line in the log) when it cannot be started.
+bool startOffice(const OfficeLaunch &launch)
 {
-    static std::function<void(const QString &)> viewer = [](const QString &file) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-    };
-    return viewer;
+    if (StartedOffice::pipe() == launch.pipe)
+        return true;
+    std::string reason;
+    if (StartedOffice::start(launch, reason))
+        return true;
+    officeLog(QString::fromStdString(reason));
+    return false;
 }
 
-exceles::exceles() : d(std::make_unique<Impl>())
+// Busy cursor while the office starts; the window repaints meanwhile but
+// takes no input, so no second command starts under the waiting one.
+class WaitingForOffice {
+public:
+    explicit WaitingForOffice(const std::function<void(bool)> &starting) : m_starting(starting)
+    {
+        m_cursor = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+        if (m_cursor)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        if (m_starting)
+            m_starting(true);
+        pump();
+    }
+    ~WaitingForOffice()
+    {
+        if (m_starting)
+            m_starting(false);
+        if (m_cursor)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    static void pump() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+private:
+    const std::function<void(bool)> &m_starting;
+    bool m_cursor = false;
+};
+} // namespace
+
+exceles::exceles(const std::function<void(bool starting)> &starting) : d(std::make_unique<Impl>())
 {
     created = false;
     ready = true;
     try {
-        const std::string pipe = OfficeSettings::pipeName().toStdString();
+        const OfficeLaunch launch = launchSettings();
         try {
-            d->context = connect(pipe);
+            d->context = connect(launch.pipe);
         } catch (const css::connection::NoConnectException &) {
         }
-        if (!d->context.is()) {
-            std::string reason;
-            if (StartedOffice::start(OfficeSettings::program().toStdString(), pipe, reason)) {
-                created = true;
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
-                while (!d->context.is() && StartedOffice::running() && std::chrono::steady_clock::now() < deadline) {
-                    try {
-                        d->context = connect(pipe);
-                    } catch (const css::connection::NoConnectException &) {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                    }
+        if (!d->context.is() && startOffice(launch)) {
+            created = true;
+            WaitingForOffice waiting(starting);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
+            while (!d->context.is() && StartedOffice::running() && std::chrono::steady_clock::now() < deadline) {
+                try {
+                    d->context = connect(launch.pipe);
+                } catch (const css::connection::NoConnectException &) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    WaitingForOffice::pump();
                 }
-                if (!d->context.is())
-                    StartedOffice::stop();
+            }
+            if (!d->context.is()) {
+                officeLog(QStringLiteral("the office did not answer on its pipe"));
+                StartedOffice::stop();
             }
         }
         if (d->context.is()) {
             d->desktop = css::frame::Desktop::create(d->context);
-            d->ours = StartedOffice::pipe() == pipe;
+            d->ours = StartedOffice::pipe() == launch.pipe;
+            if (d->ours) {
+                try {
+                    recordOfficeVersion(d->context);
+                } catch (const css::uno::Exception &e) {
+                    officeLog(qs(e.Message)); // only later starts take longer
+                }
+            }
         }
+    } catch (const css::uno::Exception &e) {
+        officeLog(qs(e.Message));
+        d->desktop.clear();
+        d->context.clear();
     } catch (...) {
-        // The office's exceptions and a local side that cannot bootstrap
-        // alike: no office to work with.
+        // A local side that cannot bootstrap: no office to work with either.
+        officeLog(QStringLiteral("no office: the local side of the office bridge failed"));
         d->desktop.clear();
         d->context.clear();
     }
@@ -411,9 +642,32 @@ exceles::exceles() : d(std::make_unique<Impl>())
     }
 }
 
+void exceles::releaseLocks()
+{
+    for (const QString &file : std::as_const(shownFiles()))
+        if (lockOwner(lockFile(file)) == profileUrl())
+            QFile::remove(lockFile(file));
+    shownFiles().clear();
+}
+
+void exceles::prepare()
+{
+    const OfficeLaunch launch = launchSettings();
+    if (StartedOffice::pipe() == launch.pipe)
+        return;
+    try {
+        connect(launch.pipe);
+        return; // an office answers already
+    } catch (...) {
+    }
+    startOffice(launch);
+}
+
 exceles::~exceles()
 {
-    if (d->loadedHere && d->ours && d->workbook.is())
+    // A workbook loaded here and never shown (a failed export, a look at a
+    // saved one) goes: its file stays as the last save left it.
+    if (d->loadedHere && !d->shown && d->workbook.is())
         closeDocument(d->workbook);
     d->desktop.clear();
     d->context.clear();
@@ -541,7 +795,7 @@ void exceles::SetColumnWidth(const QString &cell, double width)
             return;
         }
         column->setPropertyValue(OUString("IsVisible"), Any(true));
-        column->setPropertyValue(OUString("Width"), Any(sal_Int32(width * kWidthPerCharacter + 0.5)));
+        column->setPropertyValue(OUString("Width"), Any(twipsToHmm(std::round(width * d->characterTwips()))));
     });
 }
 
@@ -649,19 +903,26 @@ bool exceles::OpenOrCreateWorkbook(const QString &file, bool exists)
             if (document.is() && !model->getURL().isEmpty() && localPath(model->getURL()).contains(file))
                 found = document;
         }
-        if (exists && !found.is()) {
+        if (found.is()) {
+            // Open in the office already, maybe in the operator's window:
+            // used as it stands, never opened a second time.
+            d->setWorkbook(found, false);
+            return true;
+        }
+        if (!writable(file, exists)) {
+            officeLog(QStringLiteral("cannot write ") + file);
+            throw WorkbookHeldError(WorkbookHeldError::Reason::NotWritable, QStringLiteral("not writable"));
+        }
+        if (exists && lockedByAnotherOffice(file))
+            throw WorkbookHeldError(WorkbookHeldError::Reason::OtherProgram, QStringLiteral("locked"));
+        if (exists) {
             OpenWorkbook(file);
             return true;
         }
-        if (!found.is()) {
-            d->load(OUString("private:factory/scalc"));
-            d->renameDefaultSheets();
-            AddSheet();
-            return false;
-        }
-        d->workbook = found;
-        d->worksheet.clear();
-        return true;
+        d->load(OUString("private:factory/scalc"));
+        d->renameDefaultSheets();
+        AddSheet();
+        return false;
     });
 }
 
@@ -704,31 +965,72 @@ void exceles::ShowExcel()
         if (!d->workbook.is())
             return;
         Reference<css::frame::XModel> model(d->workbook, UNO_QUERY_THROW);
-        if (!d->ours) {
-            // An office the operator runs: bring its window up.
-            Reference<css::frame::XController> controller = model->getCurrentController();
-            if (controller.is())
-                controller->getFrame()->getContainerWindow()->setVisible(true);
+        // Only a saved workbook: a failed export's unsaved sheet is dropped
+        // with the wrapper, so the file stays as it was.
+        if (d->loadedHere &&
+            (model->getURL().isEmpty() || Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->isModified()))
             return;
+        Reference<css::frame::XController> controller = model->getCurrentController();
+        if (!controller.is())
+            throw AutomationError(QStringLiteral("the workbook has no window"));
+        if (d->worksheet.is()) {
+            Reference<css::sheet::XSpreadsheetView> view(controller, UNO_QUERY);
+            if (view.is())
+                view->setActiveSheet(d->worksheet);
         }
-        // Our office is headless: the operator sees the saved file in the
-        // desktop's program, which needs the hidden copy closed first.
-        const OUString url = model->getURL();
-        if (url.isEmpty() || Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->isModified())
-            return;
-        closeDocument(d->workbook);
-        d->workbook.clear();
-        d->worksheet.clear();
-        d->loadedHere = false;
-        if (workbookViewer())
-            workbookViewer()(localPath(url));
+        if (d->ours)
+            d->closeStartCentre();
+        Reference<css::awt::XWindow> window = controller->getFrame()->getContainerWindow();
+        window->setVisible(true);
+        Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
+        if (top.is())
+            top->toFront();
+        d->shown = true;
+        const QString file = localPath(model->getURL());
+        if (d->ours && !shownFiles().contains(file))
+            shownFiles() << file;
+    });
+}
+
+void exceles::SetStandardFont(const QString &name, double points)
+{
+    guarded([&] {
+        Reference<css::beans::XPropertySet> standard = d->standardStyle();
+        standard->setPropertyValue(OUString("CharFontName"), Any(ou(name)));
+        standard->setPropertyValue(OUString("CharHeight"), Any(float(points)));
+        d->charTwips = 0;
+    });
+}
+
+bool exceles::WorkbookShown()
+{
+    return guarded([&] {
+        if (!d->workbook.is())
+            return false;
+        Reference<css::frame::XController> controller =
+            Reference<css::frame::XModel>(d->workbook, UNO_QUERY_THROW)->getCurrentController();
+        if (!controller.is())
+            return false;
+        Reference<css::awt::XWindow2> window(controller->getFrame()->getContainerWindow(), UNO_QUERY_THROW);
+        return bool(window->isVisible());
+    });
+}
+
+int exceles::OpenWorkbookCount()
+{
+    return guarded([&] {
+        int count = 0;
+        Reference<css::container::XEnumeration> open = d->desktop->getComponents()->createEnumeration();
+        while (open->hasMoreElements())
+            count += Reference<css::sheet::XSpreadsheetDocument>(open->nextElement(), UNO_QUERY).is() ? 1 : 0;
+        return count;
     });
 }
 
 void exceles::HideExcel()
 {
-    // The office works hidden: it is headless, and workbooks are loaded
-    // hidden into an office the operator runs.
+    // The office works hidden: workbooks are loaded without a window, and
+    // one shown before keeps its window while the export writes into it.
 }
 
 void exceles::QuitExcel()
@@ -742,6 +1044,7 @@ void exceles::QuitExcel()
     connection().context.clear();
     d->loadedHere = false;
     StartedOffice::stop();
+    releaseLocks();
 }
 
 int exceles::LastUsedRow()
@@ -788,7 +1091,7 @@ double exceles::ColumnWidth(const QString &cell)
         Reference<css::beans::XPropertySet> column = d->column(cell);
         if (!column->getPropertyValue(OUString("IsVisible")).get<bool>())
             return 0.0;
-        return column->getPropertyValue(OUString("Width")).get<sal_Int32>() / kWidthPerCharacter;
+        return hmmToTwips(column->getPropertyValue(OUString("Width")).get<sal_Int32>()) / d->characterTwips();
     });
 }
 

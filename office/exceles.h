@@ -1,20 +1,27 @@
 #pragma once
-// `exceles`: the spreadsheet office of the Excel statements, a headless
-// LibreOffice Calc driven through its UNO interface. It holds one office,
-// one workbook and one current worksheet and implements the operations of
+// `exceles`: the spreadsheet office of the Excel statements, LibreOffice
+// Calc driven through its UNO interface. It holds one office, one workbook
+// and one current worksheet and implements the operations of
 // SpreadsheetAutomation over them.
 //
 // Contract:
 // - The constructor attaches to an office listening on the pipe of the
-//   settings (OfficeSettings), else starts one (created = true), waiting a
-//   bounded time for it. When neither works it shows "Excel не установлен
-//   на  компьютере" and leaves ready false. It never throws.
-// - The office is headless: "showing" the workbook closes the office's
-//   hidden copy once it is saved and opens the file in the desktop's
-//   spreadsheet program (workbookViewer()).
+//   settings (OfficeSettings), else starts one (created = true) with the
+//   profile kept in the data folder, waiting a bounded time for it with a
+//   busy cursor; `starting` hears true before that wait and false after.
+//   When neither works it shows "Excel не установлен на  компьютере" and
+//   leaves ready false; why goes to the log. It never throws.
+// - Workbooks are loaded without a window. Showing one gives it a window
+//   of the same office, its current sheet in front; the next export of the
+//   same file writes into that open workbook. A program without a screen
+//   gets a headless office, whose windows no one sees.
+// - A file that another office holds (its lock file), that opens read-only
+//   or cannot be written is refused with WorkbookHeldError before anything
+//   is written.
+// - Column widths count characters of the workbook's own standard font.
 // - The destructor releases the references; it closes only a workbook this
-//   wrapper loaded into a hidden office, unsaved changes dropped (the file
-//   on disk stays as the last save left it). It never ends the office.
+//   wrapper loaded and did not show, unsaved changes dropped (the file on
+//   disk stays as the last save left it). It never ends the office.
 // - Workbooks are stored as "MS Excel 97" (.xls).
 
 #include "reports/spreadsheetautomation.h"
@@ -24,7 +31,7 @@
 
 class exceles final : public SpreadsheetAutomation {
 public:
-    exceles();
+    explicit exceles(const std::function<void(bool starting)> &starting = {});
     ~exceles() override;
     exceles(const exceles &) = delete;
     exceles &operator=(const exceles &) = delete;
@@ -72,9 +79,19 @@ public:
     // workbook keeps its own name.
     void StoreCopy(const QString &file, const QString &filter);
 
-    // Shows a saved workbook to the operator; by default the desktop's
-    // program for the file. Tests install a recorder.
-    static std::function<void(const QString &file)> &workbookViewer();
+    // The standard font of the workbook (its default cell style's).
+    void SetStandardFont(const QString &name, double points);
+    // True when the current workbook has a visible window.
+    bool WorkbookShown();
+    // The number of workbooks open in the office.
+    int OpenWorkbookCount();
+
+    // Starts our office in the background unless an office answers on the
+    // pipe already, so that the first export waits less. Returns at once.
+    static void prepare();
+    // Once our office has stopped: removes the lock files it left beside
+    // the workbooks it showed, which another program would take for held.
+    static void releaseLocks();
 
 private:
     struct Impl;

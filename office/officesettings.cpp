@@ -20,6 +20,10 @@ bool write(const QString &key, const QString &value)
 }
 } // namespace
 
+QString OfficeSettings::profileFolder() { return DataFolder::path() + QStringLiteral("/office"); }
+
+QString OfficeSettings::markerFile() { return DataFolder::path() + QStringLiteral("/office.pid"); }
+
 QString OfficeSettings::program()
 {
     return read(QStringLiteral("Office"), QStringLiteral(KERBO_OFFICE_PROGRAM_DIR "/soffice"));

@@ -9,6 +9,10 @@
 #include <QString>
 
 struct OfficeSettings {
+    // The office's profile, kept between runs in the data folder, and the
+    // marker of the office this program started (see StartedOffice).
+    static QString profileFolder();
+    static QString markerFile();
     static QString program();
     static QString pipeName();
     static QString sheetPassword();

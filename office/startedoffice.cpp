@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -14,16 +17,78 @@
 namespace {
 pid_t g_pid = 0;
 std::string g_pipe;
-std::string g_profile;
+std::string g_marker;
 bool g_atExit = false;
 
-void cleanupProfile()
+std::string profileArgument(const std::string &profileUrl) { return "-env:UserInstallation=" + profileUrl; }
+
+// Field 22 of /proc/<pid>/stat: when the process started, in clock ticks
+// since boot; with the pid it names one process, never a later one.
+std::string startTime(pid_t pid)
 {
-    if (!g_profile.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(g_profile, ignored);
-        g_profile.clear();
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos)
+        return {};
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
     }
+    return field;
+}
+
+pid_t processGroup(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string state;
+    pid_t parent = 0, group = -1;
+    fields >> state >> parent >> group;
+    return group;
+}
+
+bool hasArgument(pid_t pid, const std::string &argument)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::string arg;
+    while (std::getline(in, arg, '\0'))
+        if (arg == argument)
+            return true;
+    return false;
+}
+
+// The processes of a group that run with the argument.
+std::vector<pid_t> groupMembers(pid_t group, const std::string &argument)
+{
+    std::vector<pid_t> members;
+    DIR *proc = opendir("/proc");
+    if (!proc)
+        return members;
+    while (dirent *entry = readdir(proc)) {
+        char *end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0')
+            continue;
+        if (processGroup(pid_t(pid)) == group && hasArgument(pid_t(pid), argument))
+            members.push_back(pid_t(pid));
+    }
+    closedir(proc);
+    return members;
+}
+
+void writeMarker(const OfficeLaunch &launch, pid_t group)
+{
+    std::ofstream out(launch.marker, std::ios::trunc);
+    out << "owner " << getpid() << ' ' << startTime(getpid()) << '\n'
+        << "group " << group << '\n'
+        << "profile " << launch.profileUrl << '\n';
 }
 
 // Waits up to `ms` for the started process to end; true when it has.
@@ -39,6 +104,15 @@ bool reaped(int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
+
+void forget()
+{
+    g_pid = 0;
+    g_pipe.clear();
+    if (!g_marker.empty())
+        std::remove(g_marker.c_str());
+    g_marker.clear();
+}
 } // namespace
 
 bool StartedOffice::running()
@@ -48,40 +122,30 @@ bool StartedOffice::running()
     const pid_t r = waitpid(g_pid, nullptr, WNOHANG);
     if (r == 0)
         return true;
-    // It ended on its own: its children may linger in its group.
+    // It ended on its own (the operator closed it): its children may
+    // linger in its group.
     kill(-g_pid, SIGKILL);
-    g_pid = 0;
-    g_pipe.clear();
-    cleanupProfile();
+    forget();
     return false;
 }
 
 std::string StartedOffice::pipe() { return running() ? g_pipe : std::string(); }
 
-bool StartedOffice::start(const std::string &program, const std::string &pipe, std::string &reason)
+bool StartedOffice::start(const OfficeLaunch &launch, std::string &reason)
 {
-    if (access(program.c_str(), X_OK) != 0) {
-        reason = "no office program " + program;
+    if (access(launch.program.c_str(), X_OK) != 0) {
+        reason = "no office program " + launch.program;
         return false;
     }
     if (running())
         stop();
-    char profileTemplate[] = "/tmp/kerbo52-office-XXXXXX";
-    if (!mkdtemp(profileTemplate)) {
-        reason = "no profile folder";
-        return false;
-    }
-    g_profile = profileTemplate;
 
-    std::vector<std::string> args{program,
-                                  "--headless",
-                                  "--invisible",
-                                  "--nologo",
-                                  "--nodefault",
-                                  "--norestore",
-                                  "--nolockcheck",
-                                  "-env:UserInstallation=file://" + g_profile,
-                                  "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"};
+    std::vector<std::string> args{launch.program, "--invisible", "--nologo", "--nodefault", "--norestore",
+                                  // The profile is ours alone; a lock left by a killed office must not stop it.
+                                  "--nolockcheck", profileArgument(launch.profileUrl),
+                                  "--accept=pipe,name=" + launch.pipe + ";urp;StarOffice.ComponentContext"};
+    if (launch.headless)
+        args.insert(args.begin() + 1, "--headless");
     std::vector<char *> argv;
     for (std::string &a : args)
         argv.push_back(a.data());
@@ -91,12 +155,12 @@ bool StartedOffice::start(const std::string &program, const std::string &pipe, s
     const pid_t pid = fork();
     if (pid < 0) {
         reason = "fork failed";
-        cleanupProfile();
         return false;
     }
     if (pid == 0) {
         // Own session and process group, so that stopping reaches every
-        // process of the office and nothing else; ends with us.
+        // process of the office and nothing else, and a Ctrl+C meant for
+        // the program does not reach it; the launcher ends with us.
         setsid();
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
@@ -105,7 +169,9 @@ bool StartedOffice::start(const std::string &program, const std::string &pipe, s
         _exit(127);
     }
     g_pid = pid;
-    g_pipe = pipe;
+    g_pipe = launch.pipe;
+    g_marker = launch.marker;
+    writeMarker(launch, pid);
     if (!g_atExit) {
         g_atExit = true;
         std::atexit(&StartedOffice::stop);
@@ -124,7 +190,37 @@ void StartedOffice::stop()
     }
     // Children of the launcher may outlive it in the group.
     kill(-g_pid, SIGKILL);
-    g_pid = 0;
-    g_pipe.clear();
-    cleanupProfile();
+    forget();
+}
+
+bool StartedOffice::stopLeftOver(const std::string &marker)
+{
+    std::ifstream in(marker);
+    if (!in)
+        return false;
+    std::string key, ownerStart, profileUrl;
+    pid_t owner = 0, group = 0;
+    in >> key >> owner >> ownerStart >> key >> group >> key >> profileUrl;
+    in.close();
+    if (owner > 0 && owner != getpid() && !ownerStart.empty() && startTime(owner) == ownerStart)
+        return false; // the program that started it still runs and uses it
+    if (owner == getpid() && running())
+        return false;
+    bool stopped = false;
+    if (group > 1 && !profileUrl.empty()) {
+        const std::string argument = profileArgument(profileUrl);
+        std::vector<pid_t> members = groupMembers(group, argument);
+        stopped = !members.empty();
+        for (pid_t p : members)
+            kill(p, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!members.empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            members = groupMembers(group, argument);
+        }
+        for (pid_t p : members)
+            kill(p, SIGKILL);
+    }
+    std::remove(marker.c_str());
+    return stopped;
 }

@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "compute/korrectmv.h"
 #include "reports/reportfolder.h"
+#include "reports/statementreport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -157,25 +158,6 @@ QVariantList olderRow(const QVariantMap &row, int variant, bool volume)
 
 } // namespace
 
-QString excelColumnList(ArchiveSelection::Window window, int variant)
-{
-    const bool older = window == ArchiveSelection::Window::Older;
-    switch (variant) {
-    case 1:
-    case 4:
-        return older ? QStringLiteral("tdate,thour,q1,m1,t1,p1,q2,m2,p2,t2,q1-q2 as dq,err,type")
-                     : QStringLiteral("tdate,thour,m1,q1,t1,p1,m2,q2,t2,p2,qk,v,err,q1-q2-qk as dq");
-    case 2:
-        return older ? QStringLiteral("tdate,thour,q1,m1,t1,t2,q1 as dq,err,type")
-                     : QStringLiteral("tdate,thour,m1,q1,t1,t2,q1 as qk,v,err,q1-q1 as dq");
-    case 3:
-        return older ? QStringLiteral("tdate,thour,t1,q2,t2,m2,q2 as dq,err,type")
-                     : QStringLiteral("tdate,thour,t1,m2,q2,t2,q2 as qk,v,err,q1-q1 as dq");
-    default:
-        return QString();
-    }
-}
-
 ExcelStatementExport::ExcelStatementExport(const ArchiveSelection &selection, ProgressHost &host,
                                            SpreadsheetFactory factory)
     : m_selection(selection), m_host(host), m_factory(std::move(factory))
@@ -194,6 +176,14 @@ QString ExcelStatementExport::MonthName(int month)
 QString ExcelStatementExport::SheetNameFor(const QDate &periodEnd)
 {
     return MonthName(periodEnd.month()) + QLatin1Char(' ') + QString::number(periodEnd.year());
+}
+
+// File systems take names of at most 255 bytes.
+constexpr int kNameBytes = 255;
+
+bool ExcelStatementExport::NameFitsFileName(const QString &name)
+{
+    return (name.trimmed() + QStringLiteral(".xls")).toUtf8().size() <= kNameBytes;
 }
 
 QString ExcelStatementExport::WorkbookFile(const QString &folder, const QString &name)
@@ -215,21 +205,28 @@ QString ExcelStatementExport::WorkbookFile(const QString &folder, const QString 
 }
 
 CellArray ExcelStatementExport::StatementValues(const ArchiveSelection &selection, int variant,
-                                                const QVector<QVariantMap> &rows)
+                                                const QVector<QVariantMap> &rows, const std::function<void(int)> &done)
 {
     const bool older = selection.window == ArchiveSelection::Window::Older;
     const bool swap = selection.meter.value(QStringLiteral("nvers")).toString().contains(QLatin1String("3.9"));
     CellArray values;
     values.reserve(rows.size() + 1);
-    for (const QVariantMap &row : rows)
+    for (const QVariantMap &row : rows) {
         values.append(older ? olderRow(row, variant, selection.volume)
                             : currentRow(row, variant, selection.volume, swap));
+        if (done)
+            done(int(values.size()));
+    }
     values.append(QVariantList(older ? 14 : 16));
     return values;
 }
 
 void ExcelStatementExport::ExportToExcel(int variant, const QVector<QVariantMap> &rows, const QString &folder)
 {
+    if (!NameFitsFileName(m_selection.name)) {
+        Messages::inform(QStringLiteral("Имя абонента слишком длинное для имени файла отчёта: ") + m_selection.name);
+        return;
+    }
     const QString file = WorkbookFile(folder, m_selection.name);
     if (file.isEmpty()) {
         Messages::inform(QStringLiteral("Недопустимый символ в имени файла : ") + m_selection.name + QLatin1Char(' '));
@@ -239,17 +236,11 @@ void ExcelStatementExport::ExportToExcel(int variant, const QVector<QVariantMap>
     const int n = int(rows.size());
 
     // Rows first, into memory, before the office is touched.
-    const bool swap = m_selection.meter.value(QStringLiteral("nvers")).toString().contains(QLatin1String("3.9"));
-    CellArray values;
-    values.reserve(n + 1);
     m_host.setProgress(0);
-    for (int r = 0; r < n; ++r) {
-        values.append(older() ? olderRow(rows.at(r), variant, m_selection.volume)
-                              : currentRow(rows.at(r), variant, m_selection.volume, swap));
-        m_host.setProgress(100 * (r + 1) / n);
+    const CellArray values = StatementValues(m_selection, variant, rows, [this, n](int done) {
+        m_host.setProgress(100 * done / n);
         m_host.pump();
-    }
-    values.append(QVariantList(older() ? 14 : 16));
+    });
 
     std::unique_ptr<SpreadsheetAutomation> sheet;
     try {
@@ -281,7 +272,16 @@ void ExcelStatementExport::ExportToExcel(int variant, const QVector<QVariantMap>
         FormatReportSheet(*sheet, 8, n + 8, variant);
         SaveReportWorkbook(*sheet, file);
         m_host.setProgress(0);
-    } catch (const std::exception &e) {
+    } catch (const WorkbookHeldError &e) {
+        // Nothing was opened: the file stays as the other program has it.
+        m_host.setProgress(0);
+        const QString path = QDir::toNativeSeparators(file);
+        Messages::inform(e.reason() == WorkbookHeldError::Reason::NotWritable
+                             ? QStringLiteral("Нет доступа на запись к файлу отчёта ") + path
+                             : QStringLiteral("Файл отчёта ") + path +
+                                   QStringLiteral(" открыт другой программой. Закройте его там и повторите."));
+    } catch (const std::exception &) {
+        // The office's own words went to the log where they arose.
         m_host.pump();
         if (sheet && sheet->ready) {
             try {
@@ -291,7 +291,8 @@ void ExcelStatementExport::ExportToExcel(int variant, const QVector<QVariantMap>
             }
         }
         m_host.setProgress(0);
-        Messages::inform(QStringLiteral("Ошибка при записи отчёта в MS Excel: ") + QString::fromUtf8(e.what()));
+        Messages::inform(QStringLiteral("Ошибка при записи отчёта в MS Excel: файл ") + QDir::toNativeSeparators(file) +
+                         QStringLiteral(" не записан"));
     }
 }
 
@@ -335,7 +336,12 @@ void ExcelStatementExport::SaveReportWorkbook(SpreadsheetAutomation &sheet, cons
         }
     }
     sheet.SaveWorkbook();
-    sheet.ShowExcel();
+    try {
+        sheet.ShowExcel();
+    } catch (const AutomationError &) {
+        Messages::inform(QStringLiteral("Отчёт записан в файл ") + QDir::toNativeSeparators(file) +
+                         QStringLiteral(". Открыть его в MS Excel не удалось."));
+    }
     m_host.pump();
 }
 
@@ -491,7 +497,7 @@ void runExcelStatement(const ArchiveSelection &selection, int heatVariant, Progr
                                                 "Excel.\nПерейдите в меню: Настройки для файлов отчётов"));
         return;
     }
-    const QString columns = excelColumnList(selection.window, heatVariant);
+    const QString columns = statementColumns(selection.window, heatVariant, true);
     if (columns.isEmpty()) {
         Messages::inform(QStringLiteral("Вариант тепла должен быть от 1 до 4"));
         return;

@@ -12,8 +12,10 @@
 //   workbook.
 // - The rows are read into memory first and reach the sheet in one bulk
 //   write; the layout writes per cell only its header, formulas and texts.
-// - Every outcome reaches the operator as a message; a failed office call
-//   leaves the workbook file as the last save left it.
+// - Every outcome reaches the operator as a message in Russian that names
+//   the workbook file as a path; the office's own words go to the log. A
+//   failed office call leaves the workbook file as the last save left it; a
+//   file another program holds, or that cannot be written, is not touched.
 // - The subscriber's name is one file-name component: separators and
 //   reserved characters become '_', and the path stays inside the folder.
 // - A second export of a month clears what the first wrote, however long.
@@ -28,9 +30,6 @@
 
 using SpreadsheetFactory = std::function<std::unique_ptr<SpreadsheetAutomation>()>;
 
-// The select list of the Excel statement rows; "" for a variant outside 1..4.
-QString excelColumnList(ArchiveSelection::Window window, int variant);
-
 class ExcelStatementExport {
 public:
     ExcelStatementExport(const ArchiveSelection &selection, ProgressHost &host, SpreadsheetFactory factory);
@@ -44,8 +43,12 @@ public:
     // <folder>/<name>.xls with the name made one safe file-name component;
     // "" when the result would leave the folder.
     static QString WorkbookFile(const QString &folder, const QString &name);
-    // The cell values of the data rows and one empty row after them.
-    static CellArray StatementValues(const ArchiveSelection &selection, int variant, const QVector<QVariantMap> &rows);
+    // False when <name>.xls is longer than a file system takes.
+    static bool NameFitsFileName(const QString &name);
+    // The cell values of the data rows and one empty row after them; `done`
+    // hears the number of rows read so far.
+    static CellArray StatementValues(const ArchiveSelection &selection, int variant, const QVector<QVariantMap> &rows,
+                                     const std::function<void(int)> &done = {});
 
     // The number of the month sheet, found or added; 0 after a message.
     int FindOrAddSheet(SpreadsheetAutomation &sheet, const QString &name);

@@ -10,7 +10,8 @@
 // - Every operation acts at once. A refused operation throws
 //   AutomationError and leaves the wrapper's state as it was; only the
 //   constructor of an implementation catches its own failures (it reports
-//   them through `ready`).
+//   them through `ready`). The error's text is the office's own, for the
+//   program's log, never for the operator.
 // - Values: QString is text, QDate a date value, int/double numbers, an
 //   invalid QVariant an empty cell. Texts are taken as typed input: one
 //   made of digits only becomes a number, as a spreadsheet reads what it
@@ -28,6 +29,19 @@ public:
 
 private:
     QString m_text;
+};
+
+// The workbook file is held by another program (a lock of another office,
+// a read-only opening) or cannot be written: nothing was opened, nothing
+// may be written.
+class WorkbookHeldError : public AutomationError {
+public:
+    enum class Reason { OtherProgram, NotWritable };
+    WorkbookHeldError(Reason reason, const QString &what) : AutomationError(what), m_reason(reason) {}
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
 };
 
 // Rows of cells for one bulk write, outer list = rows.
@@ -65,12 +79,13 @@ public:
     virtual void RenameSheet(int n, const QString &name) = 0;
     virtual void OpenWorkbook(const QString &file) = 0;
     // Uses a workbook of that file already open, else opens the file when
-    // it exists, else creates one with an added sheet (then false).
+    // it exists, else creates one with an added sheet (then false). Throws
+    // WorkbookHeldError when the file is held elsewhere or cannot be written.
     virtual bool OpenOrCreateWorkbook(const QString &file, bool exists) = 0;
     virtual QString WorkbookFullName() = 0; // a name without a folder until saved
     virtual void SaveWorkbookAs(const QString &file) = 0;
     virtual void SaveWorkbook() = 0;
-    virtual void ShowExcel() = 0;
+    virtual void ShowExcel() = 0; // the saved workbook in a window, its current sheet in front
     virtual void HideExcel() = 0;
     virtual void QuitExcel() = 0; // only an office this program started
     // The last row of the current sheet that holds anything (0 when empty),

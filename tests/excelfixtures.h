@@ -7,7 +7,9 @@
 #include "fakespreadsheet.h"
 #include "reports/excelstatement.h"
 
+#include <QCursor>
 #include <QDate>
+#include <QGuiApplication>
 #include <QVariantMap>
 #include <QVector>
 #include <memory>
@@ -15,7 +17,16 @@
 class RecordingHost final : public ProgressHost {
 public:
     void setProgress(int percent) override { progress << percent; }
+    // Each word, and whether the cursor was busy when it came.
+    void setStatus(const QString &text) override
+    {
+        statuses << text;
+        busy << (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && QGuiApplication::overrideCursor() &&
+                 QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    }
     QList<int> progress;
+    QStringList statuses;
+    QList<bool> busy;
 };
 
 // Every wrapper the factory makes shares the saved workbooks and the log.

@@ -231,6 +231,10 @@ public:
     bool OpenOrCreateWorkbook(const QString &file, bool exists) override
     {
         call(QStringLiteral("OpenOrCreateWorkbook ") + file);
+        if (refuse.contains(QStringLiteral("held")))
+            throw WorkbookHeldError(WorkbookHeldError::Reason::OtherProgram, QStringLiteral("locked"));
+        if (refuse.contains(QStringLiteral("not writable")))
+            throw WorkbookHeldError(WorkbookHeldError::Reason::NotWritable, QStringLiteral("read-only"));
         if (exists) {
             OpenWorkbook(file);
             return true;

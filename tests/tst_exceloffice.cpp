@@ -1,14 +1,19 @@
 // The Excel statement against a real headless spreadsheet office: what
 // the in-memory workbook says the sheet holds (texts, numbers, dates,
 // formulas, formats, merges, widths) is read back from the saved .xls
-// through the office, and once from an .xlsx copy with openpyxl. Skipped
-// only when the office program is not installed.
+// through the office, its column widths with xlrd and once from an .xlsx
+// copy with openpyxl. A workbook open in the office is written into where
+// it stands; one another program holds is left alone. Skipped only when
+// the office program is not installed.
 
 #include "excelfixtures.h"
 #include "office/exceles.h"
 #include "office/excelstatements.h"
+#include "data/datamodule.h"
 #include "office/officesettings.h"
+#include "platform/database.h"
 #include "platform/settings.h"
+#include "reports/reportfolder.h"
 #include "testsupport.h"
 
 #include <QDeadlineTimer>
@@ -34,14 +39,48 @@ SpreadsheetFactory officeFactory()
 
 double serial(const QDate &d) { return QDate(1899, 12, 30).daysTo(d); }
 
-// The sheet of a saved workbook, opened afresh in the office.
+// The workbook of that file is open in the office with a visible window.
+bool shownInOffice(const QString &file)
+{
+    exceles office;
+    return office.ready && office.OpenOrCreateWorkbook(file, true) && office.WorkbookShown();
+}
+
+// What a python script prints about a file, line by line; its errors go to
+// the test's output.
+QStringList pythonLines(const QString &python, const QString &script, const QString &file)
+{
+    QProcess p;
+    p.start(python, {"-c", script, file});
+    p.waitForFinished(30000);
+    const QByteArray errors = p.readAllStandardError();
+    if (!errors.isEmpty())
+        qWarning().noquote() << QString::fromUtf8(errors);
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+}
+
+// A python3 that has the module, or "".
+QString pythonWith(const char *module)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    if (python.isEmpty() || QProcess::execute(python, {"-c", QStringLiteral("import ") + QLatin1String(module)}) != 0)
+        return QString();
+    return python;
+}
+
+// The sheet of a saved workbook, opened afresh in the office from a copy of
+// the file (the workbook itself stays open where the export showed it).
 struct OpenedSheet {
     exceles office;
     bool open(const QString &file, const QString &sheet)
     {
         if (!office.ready)
             return false;
-        office.OpenWorkbook(file);
+        const QString copy = file + QStringLiteral(".check.xls");
+        QFile::remove(copy);
+        if (!QFile::copy(file, copy))
+            return false;
+        office.OpenWorkbook(copy);
         for (int i = 1; i <= office.SheetCount(); ++i)
             if (office.SheetName(i) == sheet)
                 return office.SelectSheet(i);
@@ -59,11 +98,10 @@ private slots:
         m_folder = std::make_unique<TempDataFolder>();
         if (!QFileInfo(OfficeSettings::program()).isExecutable())
             QSKIP("no spreadsheet office installed");
-        exceles::workbookViewer() = [this](const QString &file) { m_shown << file; };
     }
     void cleanupTestCase()
     {
-        exceles::workbookViewer() = nullptr;
+        stopStartedOffice();
         m_folder.reset();
     }
     void init()
@@ -74,7 +112,6 @@ private slots:
                     QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         QDir().mkpath(m_reports);
         m_file = m_reports + QStringLiteral("/Иванов.xls");
-        m_shown.clear();
     }
     void cleanup() { m_messages.reset(); }
 
@@ -119,7 +156,7 @@ private slots:
         RecordingHost host;
         ExcelStatementExport(s, host, officeFactory()).ExportToExcel(variant, rows, m_reports);
         QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QLatin1Char('|'))));
-        QCOMPARE(m_shown, QStringList{m_file});
+        QVERIFY(shownInOffice(m_file));
         QCOMPARE(fileBytes(m_file).left(4), QByteArray("\xD0\xCF\x11\xE0")); // a .xls workbook
 
         FakeOffice plain;
@@ -170,6 +207,136 @@ private slots:
         QCOMPARE(x.CellProperty(QStringLiteral("c9"), QStringLiteral("HoriJustify")).toInt(), 2); // centred
         QVERIFY(x.CellProperty(QStringLiteral("c9"), QStringLiteral("TopBorder")).toInt() > 0);
         QVERIFY(x.CellProperty(QStringLiteral("c9"), QStringLiteral("LeftBorder")).toInt() > 0);
+    }
+
+    // Column widths count characters of the workbook's own standard font:
+    // read from the .xls as a spreadsheet program reads them (xlrd), in a
+    // new workbook and in existing ones whose standard fonts differ.
+    void widthsInTheWorkbooksOwnFont_data()
+    {
+        QTest::addColumn<QString>("font"); // "" for a new workbook
+        QTest::addColumn<double>("points");
+        QTest::newRow("new workbook") << QString() << 0.0;
+        QTest::newRow("Calibri 11") << QStringLiteral("Calibri") << 11.0;
+        QTest::newRow("DejaVu Serif 14") << QStringLiteral("DejaVu Serif") << 14.0;
+    }
+    void widthsInTheWorkbooksOwnFont()
+    {
+        QFETCH(QString, font);
+        QFETCH(double, points);
+        const QString python = pythonWith("xlrd");
+        if (python.isEmpty())
+            QSKIP("python3-xlrd not installed");
+        if (!font.isEmpty()) {
+            exceles x;
+            QVERIFY(x.ready);
+            QVERIFY(!x.OpenOrCreateWorkbook(m_file, false));
+            x.SetStandardFont(font, points);
+            x.SaveWorkbookAs(m_file);
+        }
+        RecordingHost host;
+        ExcelStatementExport(excelSelection(Window::Current), host, officeFactory())
+            .ExportToExcel(1, dailyRows(2), m_reports);
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QLatin1Char('|'))));
+        const QString script = QStringLiteral("import xlrd,sys\n"
+                                              "b=xlrd.open_workbook(sys.argv[1],formatting_info=True)\n"
+                                              "s=b.sheet_by_name('май 2012')\n"
+                                              "print(b.font_list[0].name, b.font_list[0].height/20)\n"
+                                              "for c in range(16): print('%.4f' % (s.colinfo_map[c].width/256))\n");
+        const QStringList lines = pythonLines(python, script, m_file);
+        QVERIFY(lines.size() >= 17);
+        if (!font.isEmpty())
+            QCOMPARE(lines.first(), QStringLiteral("%1 %2").arg(font).arg(points, 0, 'f', 1));
+        const double widths[] = {8,    4,    8.14, 8.43, 5.57, 5.29, 8.14, 8.43,
+                                 5.57, 5.29, 7.89, 7.89, 8.14, 7.43, 8.43, 5.29};
+        for (int c = 0; c < 16; ++c)
+            QVERIFY2(qAbs(lines.at(c + 1).toDouble() - widths[c]) < 0.005,
+                     qPrintable(QStringLiteral("column %1: %2 for %3").arg(c).arg(lines.at(c + 1)).arg(widths[c])));
+    }
+
+    // A workbook the export showed is still open in the office: the next
+    // export of the month writes into it where it stands and saves it.
+    void secondExportIntoTheShownWorkbook()
+    {
+        RecordingHost host;
+        const ArchiveSelection hourly = excelSelection(Window::Current, 'H');
+        ExcelStatementExport(hourly, host, officeFactory()).ExportToExcel(1, dailyRows(5), m_reports);
+        QVERIFY(shownInOffice(m_file));
+        int open = 0;
+        {
+            exceles x;
+            open = x.OpenWorkbookCount();
+        }
+        ExcelStatementExport(hourly, host, officeFactory()).ExportToExcel(1, dailyRows(2), m_reports);
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QLatin1Char('|'))));
+        QVERIFY(shownInOffice(m_file));
+        {
+            exceles x;
+            QCOMPARE(x.OpenWorkbookCount(), open);
+        }
+        OpenedSheet saved;
+        QVERIFY(saved.open(m_file, kMay));
+        QCOMPARE(saved.office.CellFormula(QStringLiteral("b11")), QStringLiteral("=COUNT(B8:B9)"));
+    }
+
+    // The office stopping with the program takes its locks along: the file
+    // is free for the operator's own programs, and the next run's office
+    // writes it again.
+    void stoppedOfficeLeavesNoLock()
+    {
+        RecordingHost host;
+        ExcelStatementExport(excelSelection(Window::Current), host, officeFactory())
+            .ExportToExcel(1, dailyRows(2), m_reports);
+        const QString lock = m_reports + QStringLiteral("/.~lock.Иванов.xls#");
+        QVERIFY(QFile::exists(lock));
+        stopStartedOffice();
+        QVERIFY(!QFile::exists(lock));
+        ExcelStatementExport(excelSelection(Window::Current), host, officeFactory())
+            .ExportToExcel(1, dailyRows(3), m_reports);
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QLatin1Char('|'))));
+        QVERIFY(shownInOffice(m_file));
+    }
+
+    // A file another office holds, or one that cannot be written, is left
+    // as it is, with a message that names it as a path.
+    void fileHeldElsewhereLeftAlone_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("lock of another office")
+            << "lock"
+            << "Файл отчёта %1 открыт другой программой. Закройте его там и повторите.";
+        QTest::newRow("not a file") << "folder"
+                                    << "Нет доступа на запись к файлу отчёта %1";
+    }
+    void fileHeldElsewhereLeftAlone()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, message);
+        QByteArray before;
+        if (how == QLatin1String("lock")) {
+            {
+                exceles x;
+                QVERIFY(!x.OpenOrCreateWorkbook(m_file, false));
+                x.SaveWorkbookAs(m_file);
+            }
+            QFile lock(m_reports + QStringLiteral("/.~lock.Иванов.xls#"));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(",Оператор,desk,14.05.2012 10:00,file:///home/operator/.config/libreoffice/4;\n");
+            lock.close();
+            before = fileBytes(m_file);
+        } else {
+            QVERIFY(QDir().mkpath(m_file));
+        }
+        RecordingHost host;
+        ExcelStatementExport(excelSelection(Window::Current), host, officeFactory())
+            .ExportToExcel(1, dailyRows(2), m_reports);
+        QCOMPARE(m_messages->texts, QStringList{message.arg(m_file)});
+        QVERIFY(!m_messages->texts.first().contains(QLatin1String("file:")));
+        if (how == QLatin1String("lock"))
+            QCOMPARE(fileBytes(m_file), before);
+        else
+            QVERIFY(QFileInfo(m_file).isDir());
     }
 
     // Two other months survive; the month is added; the workbook stays .xls.
@@ -228,6 +395,31 @@ private slots:
         QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Создайте директорию")));
     }
 
+    // The command as the archive window runs it: while the office starts,
+    // in the background since the window opened, the window says so under
+    // a busy cursor.
+    void commandSaysItWaitsForTheOffice()
+    {
+        stopStartedOffice();
+        DataModule1 = new TDataModule1;
+        DataModule1->ensureArchive("12345678", 37);
+        delete DataModule1;
+        DataModule1 = nullptr;
+        for (int day = 1; day <= 2; ++day)
+            db::Database::exec("insert into " + db::quoted(db::archiveTableName("12345678")) +
+                                   "(tdate,thour,q1,m1,t1,q2,m2,t2,err,type) values(?,?,?,?,?,?,?,?,?,?)",
+                               {QDate(2012, 5, day), 24, 5.5, 10, 70, 2, 9, 40, "00000000", "D"});
+        ReportFolder::store(m_reports);
+        prepareOfficeExcel(); // the window opened
+        RecordingHost host;
+        runOfficeExcelStatement(excelSelection(Window::Current), 1, host);
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QLatin1Char('|'))));
+        QCOMPARE(host.statuses, (QStringList{"Запуск MS Excel...", ""}));
+        QCOMPARE(host.busy, (QList<bool>{true, true}));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(shownInOffice(m_file));
+    }
+
     void namesStayInsideTheFolder_data()
     {
         QTest::addColumn<QString>("name");
@@ -246,7 +438,12 @@ private slots:
         RecordingHost host;
         ExcelStatementExport(s, host, officeFactory()).ExportToExcel(1, dailyRows(1), inner);
         QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QLatin1Char('|'))));
-        QCOMPARE(QDir(inner).entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
+        // The workbook stays open in the office, which keeps a lock file beside it.
+        QStringList files = QDir(inner).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+        files.sort();
+        QStringList expected{fileName, QStringLiteral(".~lock.") + fileName + QLatin1Char('#')};
+        expected.sort();
+        QCOMPARE(files, expected);
         QCOMPARE(QDir(m_reports).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
@@ -312,8 +509,8 @@ private slots:
     // them from the file (an .xlsx copy read with openpyxl).
     void xlsxCopyReadBack()
     {
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-        if (python.isEmpty() || QProcess::execute(python, {"-c", "import openpyxl"}) != 0)
+        const QString python = pythonWith("openpyxl");
+        if (python.isEmpty())
             QSKIP("python3-openpyxl not installed");
         RecordingHost host;
         ExcelStatementExport(excelSelection(Window::Older, 'D'), host, officeFactory())
@@ -336,11 +533,8 @@ private slots:
                            "ws['N8'].number_format)\n"
                            "print(ws['B1'].font.b, ws['A8'].font.sz, ws['C9'].border.top.style, "
                            "ws['C9'].border.left.style)\n");
-        QProcess p;
-        p.start(python, {"-c", script, copy});
-        QVERIFY(p.waitForFinished(30000));
-        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
-        QVERIFY2(lines.size() >= 17, qPrintable(QString::fromUtf8(p.readAllStandardError())));
+        const QStringList lines = pythonLines(python, script, copy);
+        QVERIFY(lines.size() >= 17);
         const QStringList widths{"A 7.56", "B 3.44", "C 6.56", "D 6.44",   "E 4.44",   "F 4.33", "G 5.89",
                                  "H 6.44", "I 4.44", "J 4.33", "K hidden", "L hidden", "M 6.33", "N 6.33"};
         for (int i = 0; i < widths.size(); ++i) {
@@ -361,7 +555,6 @@ private:
     std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<RecordingMessages> m_messages;
     QString m_reports, m_file;
-    QStringList m_shown;
 };
 
 QTEST_MAIN(tst_ExcelOffice)

@@ -376,12 +376,19 @@ private slots:
                                    << QStringList(
                                           6, " Поставьте в OS Windows разделитель целой и дробной части числа - '.'")
                                    << true;
+        // "%1" stands for the workbook's path.
         QTest::newRow("save as refused") << QStringList{"SaveWorkbookAs"} << true
-                                         << QStringList{"Недопустимый символ в имени файла : " + QDir::tempPath()}
-                                         << false;
+                                         << QStringList{"Недопустимый символ в имени файла : %1 "} << false;
         QTest::newRow("failed call") << QStringList{"MergeRange"} << true
-                                     << QStringList{"Ошибка при записи отчёта в MS Excel: refused: MergeRange a6:a7"}
-                                     << false;
+                                     << QStringList{"Ошибка при записи отчёта в MS Excel: файл %1 не записан"} << false;
+        QTest::newRow("held") << QStringList{"held"} << true
+                              << QStringList{"Файл отчёта %1 открыт другой программой. Закройте его там и повторите."}
+                              << false;
+        QTest::newRow("not writable") << QStringList{"not writable"} << true
+                                      << QStringList{"Нет доступа на запись к файлу отчёта %1"} << false;
+        QTest::newRow("not shown") << QStringList{"ShowExcel"} << true
+                                   << QStringList{"Отчёт записан в файл %1. Открыть его в MS Excel не удалось."}
+                                   << true;
         QTest::newRow("no sheet") << QStringList{"ignore RenameSheet"} << true
                                   << QStringList{"Лист 'май 2012' не найден", "Не найден лист с данными"} << false;
     }
@@ -398,8 +405,8 @@ private slots:
         RecordingHost host;
         ExcelStatementExport(excelSelection(Window::Current), host, office.factory())
             .ExportToExcel(1, dailyRows(2), m_reports);
-        if (!messages.isEmpty() && messages.first().startsWith("Недопустимый"))
-            messages = QStringList{"Недопустимый символ в имени файла : " + m_file + " "};
+        for (QString &m : messages)
+            m = m.arg(m_file);
         QCOMPARE(m_messages->texts, messages);
         QCOMPARE(office.files.contains(m_file), saved);
         if (QTest::currentDataTag() == QByteArray("comma format")) {
@@ -407,6 +414,27 @@ private slots:
         }
         if (QTest::currentDataTag() == QByteArray("no sheet"))
             QVERIFY(office.log.contains("QuitExcel"));
+        if (refuse.contains("held") || refuse.contains("not writable"))
+            QCOMPARE(office.log.filter(QRegularExpression("^(Fill|Clear|Save)")), QStringList());
+    }
+
+    // A name longer than a file name may be is said so, before the office
+    // is asked for anything; the longest name that fits is written.
+    void nameTooLongForAFile()
+    {
+        FakeOffice office;
+        RecordingHost host;
+        ArchiveSelection s = excelSelection(Window::Current);
+        s.name = QString(300, QChar(u'Ж'));
+        ExcelStatementExport(s, host, office.factory()).ExportToExcel(1, dailyRows(1), m_reports);
+        QCOMPARE(m_messages->texts, QStringList{"Имя абонента слишком длинное для имени файла отчёта: " + s.name});
+        QVERIFY(office.log.isEmpty());
+
+        m_messages->texts.clear();
+        s.name = QString(125, QChar(u'Ж')) + QStringLiteral("a"); // 251 bytes and ".xls"
+        ExcelStatementExport(s, host, office.factory()).ExportToExcel(1, dailyRows(1), m_reports);
+        QCOMPARE(m_messages->texts, QStringList());
+        QVERIFY(office.sheet(m_reports + "/" + s.name + ".xls", kMay));
     }
 
     void wrongPasswordGoesOn()

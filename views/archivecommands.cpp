@@ -12,8 +12,9 @@ ArchiveCommands &archiveCommands()
     return commands;
 }
 
-void registerArchiveCommands(const ExcelStatementBranch &excel)
+void registerArchiveCommands(const ExcelStatementBranch &excel, std::function<void()> prepareExcel)
 {
+    archiveCommands().prepareExcel = std::move(prepareExcel);
     archiveCommands().statement = [excel](const ArchiveSelection &selection, ArchiveCommandHost &host) {
         runStatement(selection, host, excel);
     };

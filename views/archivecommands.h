@@ -27,6 +27,10 @@ struct ArchiveCommands {
     std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> statement;
     // "Коррекция данных": heat correction of the period.
     std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> heatCorrection;
+    // The archive window opened or its Excel choice was ticked: the office
+    // behind the Excel statements may start now, so that the first
+    // statement waits less.
+    std::function<void()> prepareExcel;
     // "Анализ потребления ТЭ": the consumption analysis and its report.
     std::function<void(const ArchiveSelection &, ArchiveCommandHost &)> consumptionAnalysis;
     // The analysis report over the rows the analysis left in table kerbo
@@ -36,6 +40,6 @@ struct ArchiveCommands {
 ArchiveCommands &archiveCommands();
 
 // Fills archiveCommands(): the statement with `excel` as its Excel branch,
-// the analysis report, the heat correction and the consumption analysis.
-// Called once at start-up.
-void registerArchiveCommands(const ExcelStatementBranch &excel);
+// the analysis report, the heat correction and the consumption analysis,
+// and `prepareExcel` as the hook of the same name. Called once at start-up.
+void registerArchiveCommands(const ExcelStatementBranch &excel, std::function<void()> prepareExcel = {});

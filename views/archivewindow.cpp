@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 ArchiveWindow::ArchiveWindow(QWidget *owner, ArchiveSelection::Window kind) : QDialog(owner), m_kind(kind) {}
@@ -60,6 +61,10 @@ void ArchiveWindow::bind(const ArchiveControls &controls)
     connect(m_c.ToolButton1, &QToolButton::clicked, this, &ArchiveWindow::ToolButton1Click);
     connect(m_c.ToolButton3, &QToolButton::clicked, this, &ArchiveWindow::ToolButton3Click);
     connect(m_c.ToolButton5, &QToolButton::clicked, this, &ArchiveWindow::ToolButton5Click);
+    connect(m_c.CheckBox1, &QCheckBox::toggled, this, [](bool excel) {
+        if (excel && archiveCommands().prepareExcel)
+            archiveCommands().prepareExcel();
+    });
 }
 
 void ArchiveWindow::prepare(const ArchiveWindowRequest &request)
@@ -73,6 +78,11 @@ void ArchiveWindow::prepare(const ArchiveWindowRequest &request)
     m_c.DateTimePicker3->setDate(request.archiveFrom);
     m_c.DateTimePicker4->setDate(request.archiveTo);
     SetIntegralPeriod(request.zavnom);
+    // Once the window is up: the office may take its time to start.
+    QTimer::singleShot(0, this, [] {
+        if (archiveCommands().prepareExcel)
+            archiveCommands().prepareExcel();
+    });
 }
 
 void ArchiveWindow::SetIntegralPeriod(const QString &serial)
@@ -118,6 +128,13 @@ ArchiveSelection ArchiveWindow::selection() const
 }
 
 void ArchiveWindow::setProgress(int percent) { m_c.CGauge1->setValue(percent); }
+
+void ArchiveWindow::setStatus(const QString &text)
+{
+    m_c.CGauge1->setFormat(text.isEmpty() ? QStringLiteral("%p%") : text);
+    m_c.CGauge1->setAccessibleDescription(text);
+    m_c.CGauge1->repaint();
+}
 
 void ArchiveWindow::pump() { QCoreApplication::processEvents(); }
 

@@ -105,6 +105,7 @@ public:
     QWidget *owner() override { return this; }
     void setProgress(int percent) override;
     void pump() override;
+    void setStatus(const QString &text) override; // shown in the gauge
 
 protected:
     ArchiveWindow(QWidget *owner, ArchiveSelection::Window kind);

@@ -1,0 +1,5 @@
+#include "officelog.h"
+
+#include <QDebug>
+
+void officeLog(const QString &text) { qWarning().noquote() << "office:" << text; }

@@ -4,7 +4,7 @@
 // poll, status text and progress gauge. It also holds the connection state
 // of the current subscriber that the poll and the modem dialogue share.
 
-#include "app/meteridentity.h"
+#include "poll/meteridentity.h"
 #include "link/modemdialogue.h"
 #include "link/serialmeterexchange.h"
 #include "platform/serialdevice.h"

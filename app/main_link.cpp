@@ -2,7 +2,7 @@
 
 #include "app/main.h"
 
-#include "app/meteridentification.h"
+#include "poll/meteridentification.h"
 #include "data/datamodule.h"
 #include "data/subscribercursor.h"
 #include "platform/messages.h"

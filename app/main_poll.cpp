@@ -1,7 +1,7 @@
 // Main window: poll.
 
 #include "app/main.h"
-#include "app/subscriberstore.h"
+#include "data/subscriberstore.h"
 #include "data/datamodule.h"
 #include "archive/archivestore.h"
 #include "archive/archivereaders.h"

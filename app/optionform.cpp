@@ -5,7 +5,7 @@
 #include "app/main.h"
 #include "data/datamodule.h"
 #include "app/paramform.h"
-#include "app/subscriberstore.h"
+#include "data/subscriberstore.h"
 #include "platform/messages.h"
 #include "ui_mainform.h"
 #include "ui_optionform.h"

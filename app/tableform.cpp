@@ -5,7 +5,7 @@
 #include "app/main.h"
 #include "data/datamodule.h"
 #include "app/rowsmodel.h"
-#include "app/subscriberstore.h"
+#include "data/subscriberstore.h"
 #include "platform/messages.h"
 #include "ui_mainform.h"
 #include "ui_tableform.h"

@@ -3,7 +3,7 @@
 // serial code against the test meter on a pseudo-terminal.
 
 #include "app/main.h"
-#include "app/meteridentification.h"
+#include "poll/meteridentification.h"
 #include "data/datamodule.h"
 #include "platform/database.h"
 #include "testsupport.h"

@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "data/subscriberstore.h"
 #include "data/datamodule.h"
+#include "data/meterstore.h"
 #include "archive/archivestore.h"
 #include "archive/archivereaders.h"
 #include "archive/integralstore.h"
@@ -70,24 +71,12 @@ struct PollSubscriber {
 std::optional<QString> writeMeterRows(TMainForm &w, const PollSubscriber &s, const MeterIdentity &id)
 {
     try {
-        db::Database::exec(QStringLiteral("update abonent set zavnom=?, TR=? where name=? and adress=?"),
-                           {w.zavnom, Formats::dateTimeToText(QDateTime::currentDateTime()), s.name, s.adress});
+        MeterStore::recordPoll(s.name, s.adress, w.zavnom, QDateTime::currentDateTime());
     } catch (const db::DbError &) {
         return QStringLiteral("Ошибка при записи в таблицу для абонентов");
     }
     try {
-        DataModule1->ensureShetchik();
-        const QStringList t = id.texts();
-        const auto n = db::Database::scalar(QStringLiteral("select count(*) from shetchik where zavnom=?"), {w.zavnom});
-        if (n && n->toInt() > 0)
-            db::Database::exec(
-                QStringLiteral("update shetchik set vnar=?, variant=?, nvers=?, TCW=?, flag=?, du1=?, du2=? "
-                               "where zavnom=?"),
-                {t.value(3), t.value(1), t.value(0), t.value(4), t.value(5), id.du1, id.du2, w.zavnom});
-        else
-            db::Database::exec(QStringLiteral("insert into shetchik (zavnom,vnar,variant,nvers,TCW,flag,du1,du2) "
-                                              "values (?,?,?,?,?,?,?,?)"),
-                               {w.zavnom, t.value(3), t.value(1), t.value(0), t.value(4), t.value(5), id.du1, id.du2});
+        MeterStore::store({w.zavnom, id.vnar, id.variant, id.version, id.TCW, id.flag, id.du1, id.du2});
     } catch (const db::DbError &) {
         return QStringLiteral("Ошибка при записи в таблицу для счётчиков");
     }

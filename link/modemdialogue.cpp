@@ -26,6 +26,17 @@ DialOutcome toOutcome(DialVerdict v)
 }
 } // namespace
 
+std::optional<QString> LineRefusal(bool modemSubscriber, bool modemsConnected)
+{
+    if (modemSubscriber && !modemsConnected)
+        return QStringLiteral("Модемы не соеденены");
+    // A direct line would read the meter behind the modems under this
+    // subscriber's name and close the port beneath the call.
+    if (!modemSubscriber && modemsConnected)
+        return QStringLiteral("Рзъединитесь от модема");
+    return std::nullopt;
+}
+
 ModemDialogue::ModemDialogue(SerialDevice &device) : m_device(device) {}
 
 QString ModemDialogue::DialSpeedText(const QString &speedText)

@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 class SerialDevice;
 
@@ -39,6 +40,11 @@ public:
 };
 
 enum class DialOutcome { Connected, Busy, NoAnswer, Cancelled, TimedOut };
+
+// Whether the subscriber's line can serve a poll or a statistics run now:
+// a modem subscriber needs the modems connected; a direct one needs them
+// parted, since their call holds the port. The refusal's text, or nothing.
+std::optional<QString> LineRefusal(bool modemSubscriber, bool modemsConnected);
 
 class ModemDialogue {
 public:

@@ -38,12 +38,8 @@ QList<QVariantMap> archiveRows(const QString &type)
 struct PollRig {
     PollRig()
     {
-        fill(memory);
-        writeIdentRegisters(memory, IdentImage{});
-        meter.setNetworkNumber(kNomer);
-        meter.setMemory(memory);
         QString why;
-        started = meter.start(&why);
+        started = startMeter(meter, &why);
         if (!started)
             qWarning("no pseudo-terminal: %s", qPrintable(why));
         MainForm->FormActivate();
@@ -89,7 +85,6 @@ struct PollRig {
     // The meter outlives the window, so the port lets go of the pty first.
     TestMeter meter;
     FormsFixture forms;
-    MeterMemory memory;
     bool started = false;
 };
 

@@ -191,20 +191,16 @@ public:
     void SpeedButton1Click();
     // "Разъединиться от модема": escape, hang-up, port closed, idle.
     void SpeedButton2Click();
-    // 5 when the modems report a connection, -1 otherwise.
+    // The dial in the connection window: 5 when the modems report a
+    // connection, -1 otherwise.
     int DialModem(const QByteArray &dialCommand);
-    int SendModemEscape();
-    int HangUpModem();
     // "Скорость соединения с GSM модемом" and "Запрос балланса".
     void N13Click();
     void N14Click();
 
 private:
-    // Puts Comm1 back to the settings it had before the dial, so the next
-    // direct poll runs at the meter's speed and stop bits.
-    void restoreLineAfterModem();
+    // The dial and hang-up sequences on Comm1.
     std::unique_ptr<ModemDialogue> m_modemDialogue;
-    SerialSettings m_lineBeforeDial;
 
 public:
     // --- data-file import (main_import.cpp) ---

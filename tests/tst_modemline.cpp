@@ -76,8 +76,9 @@ private slots:
             dialogue.hangUp([&statuses](const QString &text) { statuses << text; });
             QCOMPARE(statuses, (QStringList{"Кладу трубку.", "Кладу трубку"}));
             QCOMPARE(messages.texts.last(), QStringLiteral("Модем отключен"));
-            QVERIFY(modem.received().endsWith("ATD123\r+++ATH0\r"));
-            QVERIFY(!modem.online());
+            // The modem's thread takes the last command in its own time.
+            QTRY_VERIFY(modem.received().endsWith("ATD123\r+++ATH0\r"));
+            QTRY_VERIFY(!modem.online());
         }
         // Closed, and back at the settings a direct poll runs with.
         QVERIFY(!line.isOpen());

@@ -11,7 +11,6 @@
 #include <QMainWindow>
 #include <QString>
 #include <memory>
-#include <optional>
 
 namespace Ui {
 class MainForm;

@@ -115,7 +115,7 @@ public:
     // Each area of the main window keeps its handlers in a file of its own
     // (main_<area>.cpp) and wires them in its connect function.
 
-    // --- meter link and identification (main_link.cpp) ---
+    // --- the meter line of polls and statistics runs (main_link.cpp) ---
 
     // The serial port of every meter exchange. Design settings: port
     // "COM1", 1200 baud, 8 data bits, no parity, two stop bits, DTR on,

@@ -3,7 +3,7 @@
 #include "data/datamodule.h"
 #include "app/newestinstance.h"
 #include "app/rowsmodel.h"
-#include "app/subscriberstore.h"
+#include "data/subscriberstore.h"
 #include "platform/messages.h"
 #include "ui_formfind.h"
 #include "ui_formrecord.h"

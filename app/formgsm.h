@@ -34,6 +34,7 @@ public:
     bool isShown() const override { return isVisible(); }
     void pass(int number) override;
     void received(int total, const QString &replyText) override;
+    void finish() override { close(); }
 
     Ui::FormGSM *ui() const { return m_ui; }
 

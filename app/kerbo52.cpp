@@ -7,7 +7,7 @@
 // goes on.
 
 #include "app/main.h"
-#include "app/russianui.h"
+#include "platform/russianui.h"
 #include "app/startup.h"
 #include "app/widgetmessages.h"
 

@@ -4,6 +4,7 @@
 #include "data/datamodule.h"
 #include "platform/formats.h"
 #include "platform/messages.h"
+#include "poll/poll.h"
 #include "ui_mainform.h"
 
 #include <QCloseEvent>

@@ -4,7 +4,6 @@
 // poll, status text and progress gauge. It also holds the connection state
 // of the current subscriber that the poll and the modem dialogue share.
 
-#include "app/meteridentity.h"
 #include "link/modemdialogue.h"
 #include "link/serialmeterexchange.h"
 #include "platform/serialdevice.h"
@@ -12,7 +11,6 @@
 #include <QMainWindow>
 #include <QString>
 #include <memory>
-#include <optional>
 
 namespace Ui {
 class MainForm;
@@ -26,6 +24,10 @@ class QSpinBox;
 class QTableView;
 class QToolButton;
 class QStandardItemModel;
+class Poll;
+class PollHost;
+struct PollRequest;
+struct SubscriberLine;
 
 // One column of the poll grid: field, title, width, shown or hidden.
 struct GridColumn {
@@ -113,7 +115,7 @@ public:
     // Each area of the main window keeps its handlers in a file of its own
     // (main_<area>.cpp) and wires them in its connect function.
 
-    // --- meter link and identification (main_link.cpp) ---
+    // --- the meter line of polls and statistics runs (main_link.cpp) ---
 
     // The serial port of every meter exchange. Design settings: port
     // "COM1", 1200 baud, 8 data bits, no parity, two stop bits, DTR on,
@@ -125,26 +127,27 @@ public:
     void SelectControllerChannel(int line);
     SerialMeterExchange &meterLink() { return *m_meterLink; }
 
-    // Identifies the meter of the running poll (subscriber `name` and
-    // `adress`, with nomer, kc and zavnom already taken from its row).
-    // Nothing: the poll has been ended early (see EndPollEarly).
-    std::optional<MeterIdentity> IdentifyMeter(const QString &name, const QString &adress);
-    // Puts the window back to idle after a poll ends early: the port of a
-    // direct line closed, the gauge reset (unless told otherwise), the
-    // buttons enabled and the stop box hidden.
+    // Puts the window back to idle after a statistics run: the port of a
+    // direct line closed, then as goIdle().
     void EndPollEarly(bool resetGauge = true);
+    // Idle after a poll or statistics run: the gauge reset (unless told
+    // otherwise), the buttons enabled and the stop box hidden.
+    void goIdle(bool resetGauge = true);
     // Takes zavnom, kc, nomer, nomerks, modem and port of the current
     // subscriber row into the members.
     void takeConnection();
-    // The subscriber's line can serve now: a modem subscriber needs the
-    // modems connected; a direct one needs them parted, since their call
-    // holds the port. Otherwise false after the message.
+    void takeLine(const SubscriberLine &line);
+    // The subscriber's line can serve now (see LineRefusal); otherwise
+    // false after the message.
     bool lineAvailable();
     // Opens the port of a direct line under the subscriber's port name (a
     // modem line is open already), shows the stop box, sends the channel
     // select when a controller is on the line and disables the commands.
     // False after "Ошибка в иницилизации порта".
     bool holdLine();
+    // The line is held by a poll or statistics run: the stop box shows and
+    // the commands rest.
+    void lineHeld();
     // The gauge turns black while exchanges with the meter fail and red
     // again on a good one.
     void setGaugeAlarm(bool alarm);
@@ -158,15 +161,18 @@ public:
 private:
     std::unique_ptr<SerialDevice> m_comm1;
     std::unique_ptr<SerialMeterExchange> m_meterLink;
+    std::unique_ptr<PollHost> m_pollHost;
+    std::unique_ptr<Poll> m_poll;
 
 public:
     // --- poll (main_poll.cpp) ---
-    // "Опросить": identification, integral values, archives, data file,
-    // merge into the archive table, the rows in the grid, idle again.
+    // "Опросить": the current subscriber and the window's choices go to
+    // the poll (poll/poll.h), which shows its progress and rows here.
     void Button1Click();
-    // 1 + the dates from the first to the last picker date, both counted
-    // (the gauge's maximum); 1 when the first date lies after the last.
-    int CountDays() const;
+    // The current subscriber's row and the choices of the window as the
+    // poll takes them.
+    PollRequest pollRequest() const;
+    Poll &poll() { return *m_poll; }
 
     // --- subscriber commands and windows (main_commands.cpp) ---
     void RS2321Click();  // "Настройка абонента": the subscriber settings
@@ -184,20 +190,16 @@ public:
     void SpeedButton1Click();
     // "Разъединиться от модема": escape, hang-up, port closed, idle.
     void SpeedButton2Click();
-    // 5 when the modems report a connection, -1 otherwise.
+    // The dial in the connection window: 5 when the modems report a
+    // connection, -1 otherwise.
     int DialModem(const QByteArray &dialCommand);
-    int SendModemEscape();
-    int HangUpModem();
     // "Скорость соединения с GSM модемом" and "Запрос балланса".
     void N13Click();
     void N14Click();
 
 private:
-    // Puts Comm1 back to the settings it had before the dial, so the next
-    // direct poll runs at the meter's speed and stop bits.
-    void restoreLineAfterModem();
+    // The dial and hang-up sequences on Comm1.
     std::unique_ptr<ModemDialogue> m_modemDialogue;
-    SerialSettings m_lineBeforeDial;
 
 public:
     // --- data-file import (main_import.cpp) ---

@@ -42,7 +42,11 @@ void TMainForm::RS2321Click()
         return;
     openModal(
         OptionForm, this,
-        [cursor](TOptionForm &window) {
+        [this, cursor](TOptionForm &window) {
+            connect(&window, &TOptionForm::stored, this, [this] {
+                showSubscriberPanel();
+                m_ui->Panel1Caption->clear();
+            });
             if (cursor->recordCount() <= 0)
                 window.startWithoutSubscribers();
             else
@@ -87,7 +91,11 @@ void TMainForm::Button3Click()
     if (!reloadSubscribers())
         return;
     openModal(
-        TableForm, this, [](TTableForm &) {}, true);
+        TableForm, this,
+        [this](TTableForm &window) {
+            connect(&window, &TTableForm::reportsRequested, this, [this] { m_ui->Panel1Caption->clear(); });
+        },
+        true);
 }
 
 void TMainForm::Button4Click() { TFormFind::openFrom(this); }

@@ -1,8 +1,7 @@
-// Main window: meter link and identification.
+// Main window: the meter line that the poll and the statistics share.
 
 #include "app/main.h"
 
-#include "app/meteridentification.h"
 #include "data/datamodule.h"
 #include "data/subscribercursor.h"
 #include "platform/messages.h"
@@ -13,37 +12,6 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
-
-namespace {
-// The window's side of an identification.
-class MainFormIdentStatus final : public IdentStatus, public StopBox {
-public:
-    explicit MainFormIdentStatus(TMainForm &form) : m_form(form) {}
-
-    bool stopRequested() override { return m_form.CheckBox3->isChecked(); }
-    void setGaugeAlarm(bool alarm) override { m_form.setGaugeAlarm(alarm); }
-    int progress() const override { return m_form.CGauge1->value(); }
-    void setProgress(int value) override { m_form.CGauge1->setValue(value); }
-    void showVersionColumns(bool show) override
-    {
-        m_form.setGridColumnVisible(QStringLiteral("Qk"), show);
-        m_form.setGridColumnVisible(QStringLiteral("V"), show);
-    }
-    void setHeatTitles(bool gcal, bool withQk) override
-    {
-        const QString unit = gcal ? QStringLiteral("(Гкал)") : QStringLiteral("(ГДж)");
-        m_form.setGridColumnTitle(QStringLiteral("Q1"), QStringLiteral("Q1") + unit);
-        m_form.setGridColumnTitle(QStringLiteral("Q2"), QStringLiteral("Q2") + unit);
-        if (withQk)
-            m_form.setGridColumnTitle(QStringLiteral("Qk"), QStringLiteral("Qк") + unit);
-    }
-    void setVariant(int variant) override { m_form.variant = variant; }
-    void setZavnom(const QString &zavnom) override { m_form.zavnom = zavnom; }
-
-private:
-    TMainForm &m_form;
-};
-} // namespace
 
 void TMainForm::connectLink()
 {
@@ -64,23 +32,17 @@ bool TMainForm::ExchangeWithMeter(const QString &request, QString &reply, bool n
 
 void TMainForm::SelectControllerChannel(int line) { m_meterLink->SelectControllerChannel(line); }
 
-std::optional<MeterIdentity> TMainForm::IdentifyMeter(const QString &name, const QString &adress)
-{
-    MainFormIdentStatus status(*this);
-    AbonentDirectory directory;
-    MeterIdentification identification(*m_meterLink, status, status, directory);
-    const IdentResult result = identification.run(IdentSubscriber{nomer, kc, zavnom, name, adress});
-    if (!result.identity)
-        EndPollEarly(result.resetGauge);
-    return result.identity;
-}
-
 void TMainForm::EndPollEarly(bool resetGauge)
 {
-    if (!modem) {
+    if (!modem)
         Comm1->close();
+    goIdle(resetGauge);
+}
+
+void TMainForm::goIdle(bool resetGauge)
+{
+    if (!modem)
         async = false;
-    }
     if (resetGauge)
         CGauge1->setValue(0);
     Button1->setEnabled(true);
@@ -90,28 +52,22 @@ void TMainForm::EndPollEarly(bool resetGauge)
     CheckBox3->hide();
 }
 
-void TMainForm::takeConnection()
+void TMainForm::takeConnection() { takeLine(DataModule1->QueryTable1->line()); }
+
+void TMainForm::takeLine(const SubscriberLine &line)
 {
-    const SubscriberCursor *cursor = DataModule1->QueryTable1;
-    zavnom = cursor->asText(QStringLiteral("zavnom"));
-    kc = cursor->asBool(QStringLiteral("kc"));
-    nomer = cursor->asInt(QStringLiteral("nomer"));
-    nomerks = cursor->asInt(QStringLiteral("nomerks"));
-    modem = cursor->asBool(QStringLiteral("modem"));
-    port = cursor->asText(QStringLiteral("port"));
+    zavnom = line.zavnom;
+    kc = line.kc;
+    nomer = line.nomer;
+    nomerks = line.nomerks;
+    modem = line.modem;
+    port = line.port;
 }
 
 bool TMainForm::lineAvailable()
 {
-    if (modem && !CheckBox4->isChecked()) {
-        Messages::inform(QStringLiteral("Модемы не соеденены"));
-        return false;
-    }
-    // While the modems are connected the port carries their call: a direct
-    // line would read the meter behind them under this subscriber's name
-    // and close the port beneath the call.
-    if (!modem && CheckBox4->isChecked()) {
-        Messages::inform(QStringLiteral("Рзъединитесь от модема"));
+    if (const std::optional<QString> refusal = LineRefusal(modem, CheckBox4->isChecked())) {
+        Messages::inform(*refusal);
         return false;
     }
     return true;
@@ -119,21 +75,21 @@ bool TMainForm::lineAvailable()
 
 bool TMainForm::holdLine()
 {
-    if (!modem) {
-        Comm1->setPortName(port);
-        if (!Comm1->open()) {
-            Messages::inform(QStringLiteral("Ошибка в иницилизации порта"));
-            return false;
-        }
-    }
-    async = true;
-    CheckBox3->show();
+    if (!modem && !OpenDirectLine(*Comm1, port))
+        return false;
+    lineHeld();
     if (!collectorMode() && kc)
         SelectControllerChannel(nomerks);
+    return true;
+}
+
+void TMainForm::lineHeld()
+{
+    async = true;
+    CheckBox3->show();
     Button1->setEnabled(false);
     Button2->setEnabled(false);
     Button3->setEnabled(false);
-    return true;
 }
 
 void TMainForm::setGaugeAlarm(bool alarm)

@@ -7,7 +7,6 @@
 #include "app/formgsm.h"
 #include "data/datamodule.h"
 #include "app/newestinstance.h"
-#include "link/modemclock.h"
 #include "link/modemtext.h"
 #include "platform/messages.h"
 #include "platform/pump.h"
@@ -56,44 +55,22 @@ void TMainForm::SpeedButton1Click()
         Messages::inform(QStringLiteral("Порт  ") + port + QStringLiteral(" открыт"));
         return;
     }
-    if (!modem) {
-        Messages::inform(QStringLiteral("Выберите в НАСТРОЙКАХ   модем"));
-        return;
-    }
-    if (telephone.contains(QLatin1String("no"))) {
-        Messages::inform(QStringLiteral(" Телефон не известен ."));
-        return;
-    }
-    // The number goes into an AT command: nothing that could end or chain it.
-    const std::optional<QByteArray> command = DialCommand(telephone);
-    if (!command) {
-        Messages::inform(
-            QStringLiteral("Номер телефона может содержать только цифры, пробелы и знаки + - ( ) * # , ! @ W P T"));
+    if (const std::optional<QString> refusal = ModemDialogue::DialRefusal(modem, telephone)) {
+        Messages::inform(*refusal);
         return;
     }
 
-    m_lineBeforeDial = Comm1->settings();
-    SerialSettings line = m_lineBeforeDial;
-    line.dtr = false;
-    line.rts = true;
-    line.flowControl = SerialSettings::FlowControl::None;
-    line.stopBits = SerialSettings::StopBits::One;
-    Comm1->setSettings(line);
     async = true;
-    Comm1->setPortName(port);
-    if (!Comm1->open()) {
-        Messages::inform(QStringLiteral("Ошибка при инициализации порта"));
+    if (!m_modemDialogue->openLine(port)) {
         async = false;
-        restoreLineAfterModem();
         return;
     }
-
     CGauge1->setValue(0);
     Label1->setText(QString());
     processPendingEvents();
     CheckBox4->setChecked(false);
 
-    if (DialModem(*command) == 5) {
+    if (DialModem(*DialCommand(telephone)) == 5) {
         CheckBox4->setChecked(true);
         SpeedButton1->setEnabled(false);
         Messages::inform(QStringLiteral("Связь с модемами  установлена"));
@@ -102,8 +79,7 @@ void TMainForm::SpeedButton1Click()
     }
     Messages::inform(QStringLiteral("Связь с модемами не установлена"));
     async = false;
-    Comm1->close();
-    restoreLineAfterModem();
+    m_modemDialogue->closeLine();
     SpeedButton1->setEnabled(true);
 }
 
@@ -112,26 +88,7 @@ int TMainForm::DialModem(const QByteArray &dialCommand)
     const SubscriberCursor *cursor = DataModule1->QueryTable1;
     FormGSM->showSubscriber(cursor->asText(QStringLiteral("name")), cursor->asText(QStringLiteral("telephone")),
                             cursor->asText(QStringLiteral("port")));
-    const DialOutcome outcome = m_modemDialogue->dial(dialCommand, GsmModemSpeed::text(), *FormGSM);
-    int result = -1;
-    switch (outcome) {
-    case DialOutcome::Cancelled:
-        return -1;
-    case DialOutcome::Connected:
-        Messages::inform(QStringLiteral("Модемы соединились"));
-        result = 5;
-        break;
-    case DialOutcome::Busy:
-        Messages::inform(QStringLiteral("Модем занят"));
-        break;
-    case DialOutcome::NoAnswer:
-    case DialOutcome::TimedOut:
-        Messages::inform(QStringLiteral("Нет ответа от удалённого модема"));
-        break;
-    }
-    FormGSM->close();
-    Comm1->clear();
-    return result;
+    return m_modemDialogue->DialModem(dialCommand, GsmModemSpeed::text(), *FormGSM);
 }
 
 void TMainForm::SpeedButton2Click()
@@ -140,38 +97,14 @@ void TMainForm::SpeedButton2Click()
         Messages::inform(QStringLiteral("Модемы не соеденены"));
         return;
     }
-    ModemClock &clock = ModemClock::current();
-    Label1->setText(QStringLiteral("Кладу трубку."));
-    processPendingEvents();
-    clock.pause(1000);
-    SendModemEscape();
-    SendModemEscape();
-    SendModemEscape();
-    clock.pause(2000);
-    if (HangUpModem() == 0)
-        Messages::inform(QStringLiteral("Модем отключен"));
-    Label1->setText(QStringLiteral("Кладу трубку"));
-    processPendingEvents();
+    m_modemDialogue->hangUp([this](const QString &text) {
+        Label1->setText(text);
+        processPendingEvents();
+    });
     CheckBox4->setChecked(false);
     SpeedButton1->setEnabled(true);
     async = false;
-    Comm1->close();
-    restoreLineAfterModem();
 }
-
-int TMainForm::SendModemEscape()
-{
-    m_modemDialogue->SendModemEscape();
-    return 0;
-}
-
-int TMainForm::HangUpModem()
-{
-    m_modemDialogue->HangUpModem();
-    return 0;
-}
-
-void TMainForm::restoreLineAfterModem() { Comm1->setSettings(m_lineBeforeDial); }
 
 void TMainForm::N13Click()
 {

@@ -3,7 +3,7 @@
 #include "app/main.h"
 
 #include "app/newestinstance.h"
-#include "app/statlaunch.h"
+#include "link/statlaunch.h"
 #include "platform/messages.h"
 #include "stats/statform.h"
 #include "stats/statformm.h"

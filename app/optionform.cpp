@@ -2,12 +2,10 @@
 
 #include "data/designparameters.h"
 #include "app/keyfilters.h"
-#include "app/main.h"
 #include "data/datamodule.h"
 #include "app/paramform.h"
-#include "app/subscriberstore.h"
+#include "data/subscriberstore.h"
 #include "platform/messages.h"
-#include "ui_mainform.h"
 #include "ui_optionform.h"
 
 #include <QMenuBar>
@@ -78,16 +76,16 @@ void TOptionForm::fillFrom(const SubscriberCursor &cursor)
     m_ui->CheckBox1->setChecked(cursor.asBool(QStringLiteral("modem")));
     m_ui->Edit1->setText(cursor.asText(QStringLiteral("telephone")));
     // The imbalance switch and percent, rounded as the poll reads them.
-    MainForm->TP = cursor.asRounded(QStringLiteral("TP"));
-    MainForm->TV = cursor.asRounded(QStringLiteral("TV"));
+    const int TP = cursor.asRounded(QStringLiteral("TP"));
+    const int TV = cursor.asRounded(QStringLiteral("TV"));
     m_ui->CSpinEdit1->setValue(SubscriberStore::portNumberFromText(cursor.asText(QStringLiteral("port"))));
     m_ui->CheckBox2->setChecked(cursor.asBool(QStringLiteral("nabor")));
     m_ui->CheckBox3->setChecked(cursor.asBool(QStringLiteral("kc")));
     setControllerLine(cursor.asInt(QStringLiteral("nomerks")));
     m_ui->CSpinEdit3->setValue(cursor.asInt(QStringLiteral("nomer")));
     setWindowTitle(name);
-    m_ui->CheckBox4->setChecked(MainForm->TP > 0);
-    m_ui->Edit4->setText(MainForm->TV > 0 ? QString::number(MainForm->TV) : QString());
+    m_ui->CheckBox4->setChecked(TP > 0);
+    m_ui->Edit4->setText(TV > 0 ? QString::number(TV) : QString());
     newSubscriber = false;
     if (!m_ui->CheckBox3->isChecked()) {
         m_ui->Label3->hide();
@@ -170,8 +168,7 @@ void TOptionForm::Button1Click()
     }
     if (newSubscriber)
         cursor->last();
-    MainForm->showSubscriberPanel();
-    MainForm->ui()->Panel1Caption->clear();
+    emit stored();
     accept();
 }
 

@@ -46,6 +46,10 @@ public:
     Ui::OptionForm *ui() const { return m_ui; }
     QMenuBar *menuBar() const { return m_menu; }
 
+signals:
+    // "ОК" has stored the row and moved the cursor onto a new one.
+    void stored();
+
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;

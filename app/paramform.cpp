@@ -1,6 +1,6 @@
 #include "paramform.h"
 
-#include "app/bookkeeping.h"
+#include "data/bookkeeping.h"
 #include "data/designparameters.h"
 #include "app/keyfilters.h"
 #include "app/newestinstance.h"

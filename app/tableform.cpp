@@ -3,12 +3,10 @@
 #include "views/archiveopening.h"
 #include "views/stepaside.h"
 #include "app/formfind.h"
-#include "app/main.h"
 #include "data/datamodule.h"
 #include "app/rowsmodel.h"
-#include "app/subscriberstore.h"
+#include "data/subscriberstore.h"
 #include "platform/messages.h"
-#include "ui_mainform.h"
 #include "ui_tableform.h"
 
 #include <QItemSelectionModel>
@@ -56,7 +54,7 @@ void TTableForm::selectCurrent()
 
 void TTableForm::SpeedButton1Click()
 {
-    MainForm->ui()->Panel1Caption->clear();
+    emit reportsRequested();
     QString message;
     const auto request = ArchiveOpening::prepare(*DataModule1->QueryTable1, &message);
     if (!request) {

@@ -26,6 +26,10 @@ public:
     // Shows the cursor's rows again and selects its current row.
     void reload();
 
+signals:
+    // "Отчёты и графики" was pressed, before the archive window opens.
+    void reportsRequested();
+
 private:
     void selectCurrent();
     Ui::TableForm *m_ui;

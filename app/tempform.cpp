@@ -1,8 +1,8 @@
 #include "tempform.h"
 
-#include "app/bookkeeping.h"
+#include "data/bookkeeping.h"
 #include "app/keyfilters.h"
-#include "app/outdoortemperatures.h"
+#include "data/outdoortemperatures.h"
 #include "app/rowsmodel.h"
 #include "platform/database.h"
 #include "platform/formats.h"

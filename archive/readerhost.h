@@ -7,13 +7,12 @@
 
 #include <QString>
 
-class ReaderHost : public ExchangeHost {
+class ReaderHost : public ExchangeHost, public StopBox {
 public:
     // Shows a status text and lets pending events through.
     virtual void showStatus(const QString &text) = 0;
     virtual void resetProgress() = 0;
-    // The operator ticked "stop"; clearStop() unticks it.
-    virtual bool stopRequested() = 0;
+    // The operator ticked "stop" (stopRequested()); clearStop() unticks it.
     virtual void clearStop() = 0;
     // First and last hour of the hourly archive (1..24), read when needed,
     // so a change during the reading takes effect.

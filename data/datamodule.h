@@ -34,7 +34,7 @@ public:
     bool ensureKerbo();
     bool ensureDesign();
     bool ensureIntegral(const QString &zavnom);
-    bool ensureArchive(const QString &zavnom, int version);
+    static bool ensureArchive(const QString &zavnom, int version);
     void dropArchive(const QString &zavnom);
 
     // Archive tables "rk"+serial carry an index on (type, tdate, thour),

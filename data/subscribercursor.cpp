@@ -85,3 +85,9 @@ double SubscriberCursor::asFloat(const QString &c) const { return db::asFloat(va
 int SubscriberCursor::asInt(const QString &c) const { return db::asInt(value(c)); }
 bool SubscriberCursor::asBool(const QString &c) const { return db::asBool(value(c)); }
 int SubscriberCursor::asRounded(const QString &c) const { return int(std::nearbyint(asFloat(c))); }
+
+SubscriberLine SubscriberCursor::line() const
+{
+    return {asText(QStringLiteral("zavnom")), asBool(QStringLiteral("kc")),    asInt(QStringLiteral("nomer")),
+            asInt(QStringLiteral("nomerks")), asBool(QStringLiteral("modem")), asText(QStringLiteral("port"))};
+}

@@ -10,6 +10,16 @@
 #include <QVariantMap>
 #include <QVector>
 
+// How a subscriber's meter is reached, as its row says.
+struct SubscriberLine {
+    QString zavnom;     // factory number stored for the subscriber
+    bool kc = false;    // a communication controller on the line: replies come without echo
+    int nomer = 0;      // network number of the meter, 0..99
+    int nomerks = 0;    // the controller's line, 1..13
+    bool modem = false; // reached through a pair of modems
+    QString port;       // "COM1", or a device path
+};
+
 class SubscriberCursor : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +54,8 @@ public:
     bool asBool(const QString &column) const;
     // The number rounded to a whole one, ties to even; 0 for null.
     int asRounded(const QString &column) const;
+    // The current row's line (zavnom, kc, nomer, nomerks, modem, port).
+    SubscriberLine line() const;
     // All rows (for the subscriber table window's grid).
     const QVector<QVariantMap> &rows() const { return m_rows; }
 

@@ -27,6 +27,12 @@ public:
 
 // " @05002AK" for network number 5, address 0x2A, letter 'K'.
 QString MeterRequest(int nomer, int address, QChar letter);
+
+// One register the identifications read: its address and command letter.
+struct IdentRegister {
+    int address;
+    char letter;
+};
 // "#0A" for line 1 ... "#CA" for line 13.
 QString ChannelSelectCommand(int line);
 // Characters expected back: echo + 32 for 'J', echo + 10 for 'K' and 'L'.

@@ -2,14 +2,16 @@
 
 #include "link/modemclock.h"
 #include "link/modemtext.h"
+#include "platform/messages.h"
 #include "platform/pump.h"
-#include "platform/serialdevice.h"
 
 namespace {
 constexpr int kAfterWriteMs = 200;
 constexpr int kAnswerPolls = 20;
 constexpr int kAnswerPollMs = 800;
 constexpr int kEscapeBytesRead = 5;
+constexpr int kBeforeEscapeMs = 1000;
+constexpr int kAfterEscapeMs = 2000;
 
 DialOutcome toOutcome(DialVerdict v)
 {
@@ -26,11 +28,57 @@ DialOutcome toOutcome(DialVerdict v)
 }
 } // namespace
 
+std::optional<QString> LineRefusal(bool modemSubscriber, bool modemsConnected)
+{
+    if (modemSubscriber && !modemsConnected)
+        return QStringLiteral("Модемы не соеденены");
+    // A direct line would read the meter behind the modems under this
+    // subscriber's name and close the port beneath the call.
+    if (!modemSubscriber && modemsConnected)
+        return QStringLiteral("Рзъединитесь от модема");
+    return std::nullopt;
+}
+
 ModemDialogue::ModemDialogue(SerialDevice &device) : m_device(device) {}
 
 QString ModemDialogue::DialSpeedText(const QString &speedText)
 {
     return ModemLineSpeed(speedText) ? speedText.trimmed() : QStringLiteral("1200");
+}
+
+std::optional<QString> ModemDialogue::DialRefusal(bool modem, const QString &telephone)
+{
+    if (!modem)
+        return QStringLiteral("Выберите в НАСТРОЙКАХ   модем");
+    if (telephone.contains(QLatin1String("no")))
+        return QStringLiteral(" Телефон не известен .");
+    // The number goes into an AT command: nothing that could end or chain it.
+    if (!TelephoneIsDialable(telephone))
+        return QStringLiteral("Номер телефона может содержать только цифры, пробелы и знаки + - ( ) * # , ! @ W P T");
+    return std::nullopt;
+}
+
+bool ModemDialogue::openLine(const QString &port)
+{
+    m_lineBeforeDial = m_device.settings();
+    SerialSettings line = m_lineBeforeDial;
+    line.dtr = false;
+    line.rts = true;
+    line.flowControl = SerialSettings::FlowControl::None;
+    line.stopBits = SerialSettings::StopBits::One;
+    m_device.setSettings(line);
+    m_device.setPortName(port);
+    if (m_device.open())
+        return true;
+    Messages::inform(QStringLiteral("Ошибка при инициализации порта"));
+    m_device.setSettings(m_lineBeforeDial);
+    return false;
+}
+
+void ModemDialogue::closeLine()
+{
+    m_device.close();
+    m_device.setSettings(m_lineBeforeDial);
 }
 
 DialOutcome ModemDialogue::dial(const QByteArray &dialCommand, const QString &speedText, DialView &view)
@@ -73,6 +121,29 @@ DialOutcome ModemDialogue::dial(const QByteArray &dialCommand, const QString &sp
     }
 }
 
+int ModemDialogue::DialModem(const QByteArray &dialCommand, const QString &speedText, DialView &view)
+{
+    int result = -1;
+    switch (dial(dialCommand, speedText, view)) {
+    case DialOutcome::Cancelled:
+        return -1;
+    case DialOutcome::Connected:
+        Messages::inform(QStringLiteral("Модемы соединились"));
+        result = 5;
+        break;
+    case DialOutcome::Busy:
+        Messages::inform(QStringLiteral("Модем занят"));
+        break;
+    case DialOutcome::NoAnswer:
+    case DialOutcome::TimedOut:
+        Messages::inform(QStringLiteral("Нет ответа от удалённого модема"));
+        break;
+    }
+    view.finish();
+    m_device.clear();
+    return result;
+}
+
 void ModemDialogue::waitForAnswer()
 {
     for (int poll = 0; poll < kAnswerPolls; ++poll) {
@@ -104,4 +175,19 @@ void ModemDialogue::HangUpModem()
     m_device.write("ATH0\r");
     ModemClock::current().pause(kAfterWriteMs);
     waitForAnswer();
+}
+
+void ModemDialogue::hangUp(const std::function<void(const QString &)> &showStatus)
+{
+    ModemClock &clock = ModemClock::current();
+    showStatus(QStringLiteral("Кладу трубку."));
+    clock.pause(kBeforeEscapeMs);
+    SendModemEscape();
+    SendModemEscape();
+    SendModemEscape();
+    clock.pause(kAfterEscapeMs);
+    HangUpModem();
+    Messages::inform(QStringLiteral("Модем отключен"));
+    showStatus(QStringLiteral("Кладу трубку"));
+    closeLine();
 }

@@ -1,5 +1,6 @@
 #include "serialmeterexchange.h"
 
+#include "platform/messages.h"
 #include "platform/pump.h"
 #include "platform/serialdevice.h"
 
@@ -76,3 +77,12 @@ bool SerialMeterExchange::ExchangeWithMeter(const QString &request, QString &rep
 }
 
 void SerialMeterExchange::SelectControllerChannel(int line) { m_device.write(ChannelSelectCommand(line).toLatin1()); }
+
+bool OpenDirectLine(SerialDevice &device, const QString &port)
+{
+    device.setPortName(port);
+    if (device.open())
+        return true;
+    Messages::inform(QStringLiteral("Ошибка в иницилизации порта"));
+    return false;
+}

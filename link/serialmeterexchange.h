@@ -50,3 +50,7 @@ private:
     int m_directMs = kDirectTimeoutMs;
     int m_modemMs = kModemTimeoutMs;
 };
+
+// Opens the port of a direct line under the subscriber's port name; false
+// after "Ошибка в иницилизации порта".
+bool OpenDirectLine(SerialDevice &device, const QString &port);

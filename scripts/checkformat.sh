@@ -3,7 +3,7 @@
 # over 120 characters. Run by ctest as the test "format".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(find app archive compute data import link office platform reports stats tests tools views \
+mapfile -t files < <(find app archive compute data import link office platform poll reports stats tests tools views \
     -name '*.cpp' -o -name '*.h' 2>/dev/null | sort)
 status=0
 if ! clang-format --style=file --dry-run --Werror "${files[@]}"; then

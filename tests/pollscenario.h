@@ -3,7 +3,9 @@
 // network number 5, heat variant 1; daily records of 15-17 May 2023,
 // hourly records of hours 1-3 of 16 and 17 May, integral values of 17 May.
 
+#include "tools/identimage.h"
 #include "tools/meterimage_gen3.h"
+#include "tools/testmeter.h"
 
 namespace pollscenario {
 
@@ -67,6 +69,18 @@ inline void fill(MeterMemory &m)
         for (int hour = 1; hour <= 3; ++hour)
             writeHourlyV3(m, QDate(2023, 5, day), hour, hourly(day, hour));
     writeIntegralsV3(m, integrals());
+}
+
+// The scenario's meter, identified as IdentImage{} has it, started on a
+// pseudo-terminal; false, with the reason in `why`, when none can be had.
+inline bool startMeter(TestMeter &meter, QString *why)
+{
+    MeterMemory memory;
+    fill(memory);
+    writeIdentRegisters(memory, IdentImage{});
+    meter.setNetworkNumber(kNomer);
+    meter.setMemory(memory);
+    return meter.start(why);
 }
 
 } // namespace pollscenario

@@ -3,7 +3,8 @@
 // serial code against the test meter on a pseudo-terminal.
 
 #include "app/main.h"
-#include "app/meteridentification.h"
+#include "poll/meteridentification.h"
+#include "poll/poll.h"
 #include "data/datamodule.h"
 #include "platform/database.h"
 #include "testsupport.h"
@@ -87,7 +88,8 @@ const QString kNotUnderstood = QStringLiteral("Не понятен ответ о
 const QString kErrorInReply = QStringLiteral("Обнаружена ошибка в ответе от прибора");
 
 // A data folder, the windows, one subscriber and a meter on a pty, with
-// the main window's port open on it as a direct-line poll leaves it.
+// the main window's port open on it as a direct-line poll leaves it, and
+// the poll's request for that subscriber.
 struct PollBench {
     TempDataFolder folder;
     RecordingMessages messages;
@@ -96,6 +98,7 @@ struct PollBench {
     TestMeter meter;
     FormsFixture forms;
     IdentImage image;
+    PollRequest request;
 
     PollBench()
     {
@@ -104,8 +107,7 @@ struct PollBench {
                            {"Школа 51", "ул. Мира 1", "", 5, false});
         MainForm->FormActivate();
         meter.setNetworkNumber(5);
-        MainForm->nomer = 5;
-        MainForm->kc = false;
+        request.line.nomer = 5;
         MainForm->zavnom.clear();
         MainForm->modem = false;
         // Silent meters cost milliseconds here; the real second of silence
@@ -139,7 +141,9 @@ struct PollBench {
 
     std::optional<MeterIdentity> identify(const QString &name = "Школа 51", const QString &adress = "ул. Мира 1")
     {
-        return MainForm->IdentifyMeter(name, adress);
+        request.name = name;
+        request.adress = adress;
+        return MainForm->poll().identify(request);
     }
 
     void verifyEndedEarly()
@@ -267,10 +271,9 @@ private slots:
         QVERIFY(bench.start());
         if (line == "controller") {
             bench.meter.setControllerLine(3);
-            MainForm->nomerks = 3;
-            MainForm->SelectControllerChannel(MainForm->nomerks);
+            MainForm->SelectControllerChannel(3);
         }
-        MainForm->kc = line != "direct";
+        bench.request.line.kc = line != "direct";
 
         const auto id = bench.identify();
         QVERIFY2(id, qPrintable(bench.messages.texts.join(" | ")));
@@ -439,6 +442,7 @@ private slots:
                                    {na[0], na[1], "12345678"});
         }
         QVERIFY(bench.start());
+        bench.request.line.zavnom = stored;
         MainForm->zavnom = stored;
         const auto id = bench.identify();
         if (text.isEmpty()) {

@@ -60,6 +60,7 @@ struct Window final : DialView, GsmView {
     bool isShown() const override { return true; }
     void pass(int) override {}
     void received(int, const QString &replyText) override { longestShown = qMax(longestShown, replyText.size()); }
+    void finish() override {}
 
     void clearMemo() override { memo.clear(); }
     void addMemoLine(const QString &text) override { memo << text; }

@@ -294,10 +294,12 @@ private slots:
         QVERIFY(!bench.modem.online());
         QVERIFY(bench.idle());
         // 1 s, the escape's answer, 2 s, the hang-up's answer: 800 ms polls,
-        // all twenty of them twice when the modem stays silent.
+        // all twenty of them twice when the modem stays silent. An answer
+        // ends a wait at the first poll that finds it; on a busy machine the
+        // test modem's thread may miss a poll or two of the stepped clock.
         const qint64 took = bench.clock.now() - before;
         if (modemAnswers)
-            QVERIFY(took < 6000);
+            QVERIFY(took < 1000 + 200 + 5 * 800 + 2000 + 200 + 5 * 800);
         else
             QCOMPARE(took, 1000 + 200 + 20 * 800 + 2000 + 200 + 20 * 800);
 

@@ -6,6 +6,7 @@
 #include "modalsupport.h"
 #include "platform/database.h"
 #include "testsupport.h"
+#include "ui_mainform.h"
 #include "ui_optionform.h"
 
 #include <QSqlRecord>
@@ -74,6 +75,8 @@ private slots:
         // The main window shows the new subscriber.
         QCOMPARE(DataModule1->QueryTable1->asText("name"), QStringLiteral("Школа 5"));
         QVERIFY(MainForm->isVisible());
+        QVERIFY(!MainForm->ui()->DBText1->isHidden());
+        QCOMPARE(MainForm->ui()->Panel1Caption->text(), QString());
     }
 
     void refusesWhilePortHeld()

@@ -7,6 +7,7 @@
 #include "data/datamodule.h"
 #include "platform/database.h"
 #include "platform/datafolder.h"
+#include "poll/poll.h"
 #include "pollscenario.h"
 #include "sqlrows.h"
 #include "testsupport.h"
@@ -37,12 +38,8 @@ QList<QVariantMap> archiveRows(const QString &type)
 struct PollRig {
     PollRig()
     {
-        fill(memory);
-        writeIdentRegisters(memory, IdentImage{});
-        meter.setNetworkNumber(kNomer);
-        meter.setMemory(memory);
         QString why;
-        started = meter.start(&why);
+        started = startMeter(meter, &why);
         if (!started)
             qWarning("no pseudo-terminal: %s", qPrintable(why));
         MainForm->FormActivate();
@@ -88,7 +85,6 @@ struct PollRig {
     // The meter outlives the window, so the port lets go of the pty first.
     TestMeter meter;
     FormsFixture forms;
-    MeterMemory memory;
     bool started = false;
 };
 
@@ -427,15 +423,9 @@ private slots:
 
     void countDays()
     {
-        TempDataFolder folder;
-        FormsFixture forms;
-        MainForm->DateTimePicker1->setDate(QDate(2023, 5, 15));
-        MainForm->DateTimePicker2->setDate(QDate(2023, 5, 15));
-        QCOMPARE(MainForm->CountDays(), 2);
-        MainForm->DateTimePicker2->setDate(QDate(2023, 5, 17));
-        QCOMPARE(MainForm->CountDays(), 4);
-        MainForm->DateTimePicker1->setDate(QDate(2023, 5, 18));
-        QCOMPARE(MainForm->CountDays(), 1);
+        QCOMPARE(CountDays(QDate(2023, 5, 15), QDate(2023, 5, 15)), 2);
+        QCOMPARE(CountDays(QDate(2023, 5, 15), QDate(2023, 5, 17)), 4);
+        QCOMPARE(CountDays(QDate(2023, 5, 18), QDate(2023, 5, 17)), 1);
     }
 };
 

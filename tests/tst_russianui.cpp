@@ -1,6 +1,6 @@
 // Qt's own dialog texts in Russian: the buttons of the program's message
 // boxes and questions.
-#include "app/russianui.h"
+#include "platform/russianui.h"
 #include "app/widgetmessages.h"
 #include "modalsupport.h"
 

@@ -8,6 +8,7 @@
 #include "modalsupport.h"
 #include "platform/database.h"
 #include "testsupport.h"
+#include "ui_mainform.h"
 #include "ui_tableform.h"
 
 #include <QTest>
@@ -294,6 +295,28 @@ private slots:
         QCOMPARE(int(seen.kind), int(ArchiveWindowRequest::Kind::Older));
         QCOMPARE(seen.zavnom, QStringLiteral("12345678"));
         QCOMPARE(seen.archiveFrom, QDate(2026, 3, 1));
+    }
+
+    // "Отчёты и графики" empties the main window's panel caption: the table
+    // window says it was pressed, the main window takes it.
+    void reportsEmptyTheMainPanel()
+    {
+        addSubscriber("Школа", "Адрес", {{"zavnom", "12345678"}});
+        addMeter("12345678", "2.5");
+        addArchiveRow("12345678", QDate(2026, 3, 1), "D");
+        QCOMPARE(MainForm->ui()->Panel1Caption->text(), QStringLiteral("Нет абонентов в базе данных"));
+        // No archive window: the button stops after its checks.
+        setArchiveWindowOpener({});
+        bool seen = false;
+        onModal<TTableForm>(
+            [](TTableForm *w) {
+                QTest::mouseClick(w->ui()->SpeedButton1, Qt::LeftButton);
+                w->ui()->SpeedButton3->click();
+            },
+            &seen);
+        MainForm->Button3Click();
+        QVERIFY(seen);
+        QCOMPARE(MainForm->ui()->Panel1Caption->text(), QString());
     }
 };
 

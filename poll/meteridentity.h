@@ -4,7 +4,6 @@
 // the readers are chosen and run with.
 
 #include <QString>
-#include <QStringList>
 
 struct MeterIdentity {
     QString version; // text 0: "3.9"
@@ -22,6 +21,4 @@ struct MeterIdentity {
     // Generation of the archive and integral readers: 1 (v 10..19),
     // 2 (20..29), 3 (30 and later), 0 below 10 (no archive is read).
     int generation() const { return v >= 30 ? 3 : v >= 20 ? 2 : v >= 10 ? 1 : 0; }
-    // The six texts in their order.
-    QStringList texts() const { return {version, variant, zavnom, vnar, TCW, flag}; }
 };

@@ -1,6 +1,6 @@
 #include "outdoortemperatures.h"
 
-#include "app/bookkeeping.h"
+#include "data/bookkeeping.h"
 #include "data/datamodule.h"
 #include "platform/database.h"
 

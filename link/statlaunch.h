@@ -15,11 +15,10 @@
 // The class knows no window: exchange, stop box and gauge come in through
 // small interfaces.
 
-#include "app/meteridentification.h"
+#include "link/exchangehost.h"
+#include "link/meterexchange.h"
 
 #include <optional>
-
-class MeterExchange;
 
 // The gauge of the launch: black while a register goes unanswered.
 class LaunchGauge {

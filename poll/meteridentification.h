@@ -13,20 +13,13 @@
 // The class knows no window: the exchange, the stop box, the window's
 // status and the subscriber table come in through small interfaces.
 
-#include "app/meteridentity.h"
+#include "link/exchangehost.h"
+#include "link/meterexchange.h"
+#include "poll/meteridentity.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
-
-class MeterExchange;
-
-// "Остановить опрос RK-52": tested before every request.
-class StopBox {
-public:
-    virtual ~StopBox() = default;
-    virtual bool stopRequested() = 0;
-};
 
 // What the window shows and keeps while the meter is identified.
 class IdentStatus {
@@ -64,11 +57,6 @@ public:
     QList<Entry> findByFactoryNumber(const QString &zavnom) override;
 };
 
-// One identification register: its address and command letter.
-struct IdentRegister {
-    int address;
-    char letter;
-};
 // Version, variant, factory number, operating time, cold-water plug, flag,
 // du1, du2: read in this order.
 inline constexpr IdentRegister IdentRegisters[] = {

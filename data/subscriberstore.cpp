@@ -1,6 +1,6 @@
 #include "subscriberstore.h"
 
-#include "app/bookkeeping.h"
+#include "data/bookkeeping.h"
 #include "data/datamodule.h"
 #include "platform/database.h"
 

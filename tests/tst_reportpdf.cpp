@@ -2,7 +2,7 @@
 // pdftotext, and the first page turned into an image that has ink on it.
 // KERBO_REPORT_KEEP=<folder> keeps the PDF and the images for a look.
 
-#include "app/russianui.h"
+#include "platform/russianui.h"
 #include "modalsupport.h"
 #include "reportfixture.h"
 #include "views/pdfsavedialog.h"

@@ -16,9 +16,9 @@ namespace {
 
 const char *const kNoRows = "нет информации  в запросе";
 
-void reportFailure(const std::exception &e)
+void reportFailure(const std::exception &e, const QString &context)
 {
-    Messages::inform(QStringLiteral("Поймано исключение : ") + QString::fromUtf8(e.what()));
+    Messages::inform(QStringLiteral("Поймано исключение : ") + Messages::failureText(e, context));
 }
 
 QString typeLetter(const ArchiveSelection &sel) { return QString(QChar::fromLatin1(sel.kind)); }
@@ -166,7 +166,7 @@ void runStatement(const ArchiveSelection &sel, ArchiveCommandHost &host)
         }
         PrintJob{sel, meter, flag, variant, host}.run();
     } catch (const std::exception &e) {
-        reportFailure(e);
+        reportFailure(e, QStringLiteral("Отчёт"));
     }
 }
 
@@ -189,7 +189,7 @@ void runAnalysisReport(const ArchiveSelection &sel, ArchiveCommandHost &host)
                                                      db::asText(sel.meter.value("nvers")), rows);
         reportPreview()({r}, host.owner());
     } catch (const std::exception &e) {
-        reportFailure(e);
+        reportFailure(e, QStringLiteral("Отчёт анализа потребления ТЭ"));
     }
 }
 

@@ -106,11 +106,15 @@ void RunConsumptionAnalysis(const ArchiveSelection &selection, ArchiveCommandHos
         db::Database::exec(QStringLiteral("delete from kerbo where 1=1"));
 
         const QString table = db::quoted(db::archiveTableName(selection.zavnom));
-        const auto days = db::selectRows(QStringLiteral("select r.*, t.Temp as temp_ from %1 r, dbTemp t "
-                                                        "where r.tdate=t.tdate and t.tdate between ? and ? "
-                                                        "and r.type='D' order by r.tdate")
-                                             .arg(table),
-                                         {selection.archiveFrom, selection.archiveTo});
+        // Outdoor temperatures never entered: no table dbTemp, so no day of
+        // the period has one.
+        const auto days = db::Database::tableExists(TDataModule1::kTemp)
+                              ? db::selectRows(QStringLiteral("select r.*, t.Temp as temp_ from %1 r, dbTemp t "
+                                                              "where r.tdate=t.tdate and t.tdate between ? and ? "
+                                                              "and r.type='D' order by r.tdate")
+                                                   .arg(table),
+                                               {selection.archiveFrom, selection.archiveTo})
+                              : QVector<QVariantMap>();
         if (days.isEmpty()) {
             Messages::inform(QStringLiteral("Нет записей за исходный период времени. \n"
                                             "Возможно нет данных по температуре наружного воздуха"));
@@ -177,6 +181,6 @@ void RunConsumptionAnalysis(const ArchiveSelection &selection, ArchiveCommandHos
         db::Database::dropTable(TDataModule1::kKerbo);
     } catch (const db::DbError &e) {
         host.setProgress(0);
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Анализ потребления ТЭ"));
     }
 }

@@ -180,6 +180,6 @@ void RunHeatCorrection(const ArchiveSelection &selection, ArchiveCommandHost &ho
                            {selection.window, selection.archiveFrom, selection.archiveTo}, host);
     } catch (const db::DbError &e) {
         host.setProgress(0);
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Коррекция данных"));
     }
 }

@@ -11,7 +11,8 @@
 // - CorrectArchiveHeat touches only Qk1 of the period's rows, daily then
 //   hourly; each pass ends with its own message. A row whose update fails
 //   keeps its Qk1 and is counted: a pass with failures says how many rows it
-//   left, never that the correction was done.
+//   left, never that the correction was done. A correction that is no
+//   number is stored as NULL and its rows are named in one message.
 // - RunHeatCorrection is the window's command: confirmation (current
 //   window only), the meter's TCW and TXW, the lookup, then the passes.
 //   Every failure becomes a message; nothing is thrown out of it.
@@ -26,7 +27,8 @@
 std::optional<double> WaterEnthalpy(double t);
 
 // The correction of one row from its masses and the two enthalpies, as the
-// stored value (two decimals).
+// stored value (two decimals); an infinity when the 32-bit product
+// overflows, which is stored as NULL.
 double HeatCorrectionValue(float m1, float m2, float hTCW, float hTXW);
 
 struct CorrectionPeriod {

@@ -242,6 +242,36 @@ private slots:
         QCOMPARE(corrections(), (QStringList{"D 2024-01-10 0: 1.26", "D 2024-01-11 0: " + stored}));
     }
 
+    // An hourly row without an hour keeps its Qk1, and the real hour 0 of
+    // its day gets the correction of its own masses, not of that row's.
+    void hourlessRowChangesNothing_data()
+    {
+        QTest::addColumn<QVariant>("hour");
+        QTest::newRow("NULL hour") << QVariant();
+        QTest::newRow("hour that is no number") << QVariant("xx");
+    }
+    void hourlessRowChangesNothing()
+    {
+        QFETCH(QVariant, hour);
+        TempDataFolder folder;
+        RecordingMessages messages;
+        prepareMeter("5", 15.9);
+        QVariantMap hourless = archiveRow(kJan10, "H", hour, 50, 70, 40, 40);
+        hourless.insert("Qk1", 3.33);
+        addRow(kTable, hourless);
+        addRow(kTable, archiveRow(kJan10, "H", 0, 100, 70, 98, 40));
+        GaugeHost host;
+        CorrectArchiveHeat(kSerial, float(*WaterEnthalpy(5)), float(*WaterEnthalpy(15.9)),
+                           {ArchiveSelection::Window::Current, kJan10, kJan10}, host);
+        QCOMPARE(messages.texts,
+                 (QStringList{kNoDailyCurrent,
+                              "Коррекция тепла в часовом архиве проведена не для всех записей: не записано 1 из 2"}));
+        const QStringList rows = corrections();
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows[0].endsWith(": 3.33"));
+        QCOMPARE(rows[1], QStringLiteral("H 2024-01-10 0: -0.09"));
+    }
+
     // The command's checks: each ends it with its message and writes nothing.
     void commandChecks_data()
     {

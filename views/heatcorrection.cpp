@@ -74,7 +74,12 @@ void runPass(const QString &table, const Pass &pass, const CorrectionPeriod &per
         db::Transaction tx; // one pass, one commit: a month of hours stays quick
         for (const QVariantMap &row : rows) {
             const QDate date = db::asDate(row.value("tdate"));
-            const int hour = db::asInt(row.value("thour"));
+            bool hourKnown = true;
+            const int hour = row.value("thour").toInt(&hourKnown);
+            // An hourly row without an hour would key its update on hour 0
+            // and rewrite another row: it keeps its Qk1 and counts as left.
+            if (pass.hourly && (row.value("thour").isNull() || !hourKnown))
+                continue;
             const float m1 = float(db::asFloat(row.value("m1")));
             const float m2 = float(db::asFloat(row.value("m2")));
             const double qk1 = HeatCorrectionValue(m1, m2, hTCW, hTXW);

@@ -11,8 +11,10 @@
 // - CorrectArchiveHeat touches only Qk1 of the period's rows, daily then
 //   hourly; each pass ends with its own message. A row whose update fails
 //   keeps its Qk1 and is counted: a pass with failures says how many rows it
-//   left, never that the correction was done. A correction that is no
-//   number is stored as NULL and its rows are named in one message.
+//   left, never that the correction was done. An hourly row without an hour
+//   (NULL or no number) is left so, since its update would name no row of
+//   its own. A correction that is no number is stored as NULL and its rows
+//   are named in one message.
 // - RunHeatCorrection is the window's command: confirmation (current
 //   window only), the meter's TCW and TXW, the lookup, then the passes.
 //   Every failure becomes a message; nothing is thrown out of it.

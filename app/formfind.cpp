@@ -44,7 +44,7 @@ bool TFormFind::showFullList()
     try {
         m_model->setRows(SubscriberStore::fullList());
     } catch (const db::DbError &e) {
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Поиск абонента"));
         return false;
     }
     m_ui->DBGrid1->setCurrentIndex(m_model->index(0, 0));
@@ -57,7 +57,7 @@ void TFormFind::search(const QString &column, const QString &text)
         m_model->setRows(SubscriberStore::search(column, text));
     } catch (const db::DbError &e) {
         if (e.unavailable())
-            Messages::informCaught(e);
+            Messages::informCaught(e, QStringLiteral("Поиск абонента"));
         m_model->setRows({});
     }
     m_ui->DBGrid1->setCurrentIndex(m_model->index(0, 0));

@@ -23,7 +23,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception &e) {
-            Messages::informCaught(e);
+            Messages::informCaught(e, QStringLiteral("Необработанное исключение"));
         }
         return false;
     }
@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
         app.exec();
     } catch (const std::exception &e) {
         // Nothing the operator could work with came up.
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Запуск программы"));
     }
     Messages::install(nullptr);
     StartUp::shutDown();

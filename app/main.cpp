@@ -114,7 +114,7 @@ bool TMainForm::subscriberTableReady(const QString &missing)
     } catch (const db::DbError &e) {
         // A database that cannot be read is no missing table.
         if (e.unavailable()) {
-            Messages::informCaught(e);
+            Messages::informCaught(e, QStringLiteral("Таблица абонентов"));
             return false;
         }
     }
@@ -139,7 +139,7 @@ void TMainForm::FormActivate()
     } catch (const db::DbError &e) {
         // Start-up has just said why the database cannot be used.
         if (!(e.unavailable() && StartUp::refused()))
-            Messages::informCaught(e);
+            Messages::informCaught(e, QStringLiteral("Таблица абонентов"));
     }
     bindSubscriberCursor();
     DataModule1->QueryTable1->first();
@@ -174,7 +174,7 @@ bool TMainForm::reloadSubscribers()
             cursor->open(QStringLiteral("abonent"));
         return true;
     } catch (const db::DbError &e) {
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Таблица абонентов"));
         return false;
     }
 }

@@ -35,7 +35,7 @@ void TMainForm::RS2321Click()
     try {
         DataModule1->ensureAbonent();
     } catch (const db::DbError &e) {
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Настройка абонента"));
         return;
     }
     if (!reloadSubscribers())
@@ -60,7 +60,7 @@ void TMainForm::N2Click()
     try {
         DataModule1->ensureTemp();
     } catch (const db::DbError &e) {
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Температура воздуха"));
         return;
     }
     openModal(
@@ -81,7 +81,7 @@ void TMainForm::Button3Click()
     try {
         count = db::Database::scalar(QStringLiteral("select count(*) from abonent"));
     } catch (const db::DbError &e) {
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Архивы"));
         return;
     }
     if (!count || count->toInt() == 0) {

@@ -17,7 +17,7 @@ void TMainForm::N8Click()
         DataModule1->ensureShetchik();
         DataModule1->ensureAbonent();
     } catch (const db::DbError &e) {
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Прочитать файл с данными"));
         return;
     }
     openModal(

@@ -164,7 +164,7 @@ void TOptionForm::Button1Click()
     try {
         cursor->refresh();
     } catch (const db::DbError &e) {
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Настройка абонента"));
     }
     if (newSubscriber)
         cursor->last();

@@ -119,7 +119,7 @@ void TParamForm::Button1Click()
         if (const auto stored = DesignParameters::load(m_name, m_adress))
             showValues(*stored);
     } catch (const db::DbError &e) {
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Расчётные параметры"));
         return;
     }
     setEditing(false);

@@ -81,7 +81,7 @@ bool StartUp::openDatabase()
         db::Database::open(DataFolder::databaseFile());
         db::Database::check();
     } catch (const db::DbError &e) {
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Открытие базы данных"));
         return false;
     }
     g_refused = false;

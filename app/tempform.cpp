@@ -59,7 +59,7 @@ void TTempForm::Button1Click()
     try {
         OutdoorTemperatures::store(m_ui->DateTimePicker1->date(), *temperature);
     } catch (const db::DbError &e) {
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Температура воздуха: запись"));
         return;
     }
     reload();
@@ -76,7 +76,7 @@ void TTempForm::Button5Click()
         OutdoorTemperatures::remove(db::asDate(day.value(QStringLiteral("tdate"))),
                                     db::asFloat(day.value(QStringLiteral("temp"))));
     } catch (const db::DbError &e) {
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Температура воздуха: удаление"));
     }
     reload();
 }

@@ -9,11 +9,22 @@
 #include "platform/settings.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr double kHeatCapacity = 4.186;
+
+// A value as the analysis stores it: cut to its decimals (all of them for
+// -1), NULL when it is no number.
+QVariant stored(float value, int decimals)
+{
+    if (!Formats::isNumber(value))
+        return QVariant(QMetaType(QMetaType::Double));
+    return decimals < 0 ? double(value) : Formats::fixedValue(double(value), decimals);
+}
 
 bool isCurrent(const ArchiveSelection &s) { return s.window == ArchiveSelection::Window::Current; }
 
@@ -106,11 +117,15 @@ void RunConsumptionAnalysis(const ArchiveSelection &selection, ProgressHost &hos
         db::Database::exec(QStringLiteral("delete from kerbo where 1=1"));
 
         const QString table = db::quoted(db::archiveTableName(selection.zavnom));
-        const auto days = db::selectRows(QStringLiteral("select r.*, t.Temp as temp_ from %1 r, dbTemp t "
-                                                        "where r.tdate=t.tdate and t.tdate between ? and ? "
-                                                        "and r.type='D' order by r.tdate")
-                                             .arg(table),
-                                         {selection.archiveFrom, selection.archiveTo});
+        // Outdoor temperatures never entered: no table dbTemp, so no day of
+        // the period has one.
+        const auto days = db::Database::tableExists(TDataModule1::kTemp)
+                              ? db::selectRows(QStringLiteral("select r.*, t.Temp as temp_ from %1 r, dbTemp t "
+                                                              "where r.tdate=t.tdate and t.tdate between ? and ? "
+                                                              "and r.type='D' order by r.tdate")
+                                                   .arg(table),
+                                               {selection.archiveFrom, selection.archiveTo})
+                              : QVector<QVariantMap>();
         if (days.isEmpty()) {
             Messages::inform(QStringLiteral("Нет записей за исходный период времени. \n"
                                             "Возможно нет данных по температуре наружного воздуха"));
@@ -134,8 +149,14 @@ void RunConsumptionAnalysis(const ArchiveSelection &selection, ProgressHost &hos
         }
         design.k = gcal ? float(kHeatCapacity) : 1.0f;
 
+        // Rows that got a value that is no number (an overflow): stored as
+        // NULL, named once at the end.
+        QStringList blank;
+        const float DR = DesignFlow(D, gcal);
+        if (!Formats::isNumber(DR))
+            blank << QStringLiteral("расчётный расход DR абонента");
         db::Database::exec(QStringLiteral("update abonent set DR = ? where ") + kBySubscriber,
-                           {double(DesignFlow(D, gcal)), selection.name, selection.adress});
+                           {stored(DR, -1), selection.name, selection.adress});
         if (DataModule1 && DataModule1->QueryTable1->isOpen())
             DataModule1->QueryTable1->refresh();
 
@@ -150,22 +171,30 @@ void RunConsumptionAnalysis(const ArchiveSelection &selection, ProgressHost &hos
             const float Tf2 = float(db::asFloat(row.value("t2")));
             const float M1 = float(db::asFloat(row.value("m1")));
             const float Qf = meterHeat(row, variant, current);
-            const auto day = AnalyseDay(design, Tn, M1, Qf);
+            // A day whose outdoor temperature is no number has no design values.
+            constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+            const auto day =
+                Formats::isNumber(Tn) ? AnalyseDay(design, Tn, M1, Qf) : AnalysisDay{kNone, kNone, kNone, kNone};
             if (!day) {
                 warmDays << Formats::ddmmyyyy(date);
                 continue;
             }
-            const auto fixed = [](float v, int decimals) { return Formats::fixedValue(double(v), decimals); };
+            const QVariantList values{
+                date,           stored(day->Tp1, 1), stored(day->Tp2, 1), stored(M1, 2),       stored(day->Qr, 2),
+                stored(Tf1, 1), stored(Tf2, 1),      stored(Qf, -1),      stored(day->EcQ, 2), stored(Tn, 1)};
+            if (std::any_of(values.cbegin() + 1, values.cend(), [](const QVariant &v) { return v.isNull(); }))
+                blank << QStringLiteral("день ") + Formats::ddmmyyyy(date);
             try {
-                db::Database::exec(insert,
-                                   {date, fixed(day->Tp1, 1), fixed(day->Tp2, 1), fixed(M1, 2), fixed(day->Qr, 2),
-                                    fixed(Tf1, 1), fixed(Tf2, 1), double(Qf), fixed(day->EcQ, 2), fixed(Tn, 1)});
+                db::Database::exec(insert, values);
                 ++written;
                 host.setProgress(written * 100 / int(days.size()));
             } catch (const db::DbError &) {
                 // The day is missing from the analysis.
             }
         }
+        if (!blank.isEmpty())
+            Messages::inform(QStringLiteral("Значения, которые не являются числом, записаны пустыми: ") +
+                             blank.join(QStringLiteral("; ")));
         if (!warmDays.isEmpty())
             Messages::inform(QStringLiteral("Не проанализированы дни, когда температура наружного воздуха выше "
                                             "температуры воздуха в помещении: ") +
@@ -177,6 +206,6 @@ void RunConsumptionAnalysis(const ArchiveSelection &selection, ProgressHost &hos
         db::Database::dropTable(TDataModule1::kKerbo);
     } catch (const db::DbError &e) {
         host.setProgress(0);
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Анализ потребления ТЭ"));
     }
 }

@@ -14,6 +14,9 @@
 //   and an outdoor temperature, the subscriber's DR written, the caller's
 //   report run over `kerbo`, then `kerbo` dropped. Every failure is a message;
 //   days left out for their outdoor temperature are named in one message.
+//   A data folder without outdoor temperatures (no table dbTemp) has no day
+//   to analyse. A value that is no number (an overflow) is stored as NULL,
+//   and DR and the days so stored are named in one message.
 
 #include "compute/archiveselection.h"
 #include "compute/progresshost.h"

@@ -69,16 +69,28 @@ void runPass(const QString &table, const Pass &pass, const CorrectionPeriod &per
                                        : QStringLiteral("update %1 set Qk1=? where tdate=? and type='D'");
     const QString sql = update.arg(db::quoted(table));
     int written = 0;
+    QStringList blank; // rows whose correction is no number: stored as NULL
     {
         db::Transaction tx; // one pass, one commit: a month of hours stays quick
         for (const QVariantMap &row : rows) {
+            const QDate date = db::asDate(row.value("tdate"));
+            bool hourKnown = true;
+            const int hour = row.value("thour").toInt(&hourKnown);
+            // An hourly row without an hour would key its update on hour 0
+            // and rewrite another row: it keeps its Qk1 and counts as left.
+            if (pass.hourly && (row.value("thour").isNull() || !hourKnown))
+                continue;
             const float m1 = float(db::asFloat(row.value("m1")));
             const float m2 = float(db::asFloat(row.value("m2")));
-            QVariantList values{HeatCorrectionValue(m1, m2, hTCW, hTXW), db::asDate(row.value("tdate"))};
+            const double qk1 = HeatCorrectionValue(m1, m2, hTCW, hTXW);
+            QVariantList values{Formats::isNumber(qk1) ? QVariant(qk1) : QVariant(QMetaType(QMetaType::Double)), date};
             if (pass.hourly)
-                values << db::asInt(row.value("thour"));
+                values << hour;
             try {
                 db::Database::exec(sql, values);
+                if (!Formats::isNumber(qk1))
+                    blank << Formats::ddmmyyyy(date) +
+                                 (pass.hourly ? QStringLiteral(" час ") + QString::number(hour) : QString());
                 ++written;
                 host.setProgress(written * 100 / int(rows.size()));
             } catch (const db::DbError &) {
@@ -94,6 +106,10 @@ void runPass(const QString &table, const Pass &pass, const CorrectionPeriod &per
     const int failed = int(rows.size()) - written;
     if (!pass.hourly)
         host.setProgress(0);
+    if (!blank.isEmpty() && written > 0)
+        Messages::inform(
+            QStringLiteral("Коррекция тепла не является числом и записана пустой в %1 архиве: ").arg(pass.kindText) +
+            blank.join(QStringLiteral(", ")));
     if (failed == 0)
         Messages::inform(pass.done);
     else
@@ -126,6 +142,8 @@ double HeatCorrectionValue(float m1, float m2, float hTCW, float hTXW)
 {
     const double d = double(hTCW) - double(hTXW);
     const float value = float((double(m1) - double(m2)) * d);
+    if (!Formats::isNumber(value))
+        return double(value); // an overflow stays what it is: the caller stores no number
     return Formats::fixedValue(double(value), 2);
 }
 
@@ -180,6 +198,6 @@ void RunHeatCorrection(const ArchiveSelection &selection, ProgressHost &host)
                            {selection.window, selection.archiveFrom, selection.archiveTo}, host);
     } catch (const db::DbError &e) {
         host.setProgress(0);
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Коррекция данных"));
     }
 }

@@ -11,7 +11,10 @@
 // - CorrectArchiveHeat touches only Qk1 of the period's rows, daily then
 //   hourly; each pass ends with its own message. A row whose update fails
 //   keeps its Qk1 and is counted: a pass with failures says how many rows it
-//   left, never that the correction was done.
+//   left, never that the correction was done. An hourly row without an hour
+//   (NULL or no number) is left so, since its update would name no row of
+//   its own. A correction that is no number is stored as NULL and its rows
+//   are named in one message.
 // - RunHeatCorrection is the window's command: confirmation (current
 //   window only), the meter's TCW and TXW, the lookup, then the passes.
 //   Every failure becomes a message; nothing is thrown out of it.
@@ -27,7 +30,8 @@
 std::optional<double> WaterEnthalpy(double t);
 
 // The correction of one row from its masses and the two enthalpies, as the
-// stored value (two decimals).
+// stored value (two decimals); an infinity when the 32-bit product
+// overflows, which is stored as NULL.
 double HeatCorrectionValue(float m1, float m2, float hTCW, float hTXW);
 
 struct CorrectionPeriod {

@@ -116,7 +116,7 @@ bool KorrectMV::FillVolumeTable(const QDate &start, const QDate &end, bool daily
                                   .arg(db::quoted(db::archiveTableName(m_serial))),
                               {start, end, letter});
     } catch (const db::DbError &e) {
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Пересчёт масс в объёмы"));
         return false;
     }
     if (rows.isEmpty()) {
@@ -181,7 +181,7 @@ bool KorrectMV::FillVolumeTable(const QDate &start, const QDate &end, bool daily
         try {
             tx->commit();
         } catch (const db::DbError &e) {
-            Messages::informCaught(e);
+            Messages::informCaught(e, QStringLiteral("Пересчёт масс в объёмы"));
             return false;
         }
     }

@@ -3,6 +3,7 @@
 #include "data/bookkeeping.h"
 #include "data/datamodule.h"
 #include "platform/database.h"
+#include "platform/messages.h"
 
 namespace {
 QVariantList recordValues(const SubscriberRecord &r)
@@ -60,8 +61,9 @@ SubscriberStore::Result SubscriberStore::insert(const SubscriberRecord &r, QStri
         tx.commit();
         return Result::Stored;
     } catch (const db::DbError &e) {
+        const QString text = Messages::failureText(e, QStringLiteral("Запись абонента"));
         if (error)
-            *error = e.text();
+            *error = text;
         return e.unavailable() ? Result::Unavailable : Result::Failed;
     }
 }
@@ -88,8 +90,9 @@ SubscriberStore::Result SubscriberStore::update(const QString &oldName, const QS
         tx.commit();
         return Result::Stored;
     } catch (const db::DbError &e) {
+        const QString text = Messages::failureText(e, QStringLiteral("Запись абонента"));
         if (error)
-            *error = e.text();
+            *error = text;
         return e.unavailable() ? Result::Unavailable : Result::Failed;
     }
 }

@@ -285,10 +285,11 @@ ImportOutcome ImportDataFile(const QString &path, const QDate &today)
         db::Database::dropTable(QString::fromLatin1(kTmp));
         tx.commit();
     } catch (const db::DbError &e) {
+        const QString text = Messages::failureText(e, QStringLiteral("Чтение файла данных ") + path);
         if (e.unavailable())
-            return refused(e.text());
+            return refused(text);
         return refused(describe(
-            {QStringLiteral("Ошибка записи параметров теплоснабжения \n  в базу данных  \n") + e.text(), -1}, path));
+            {QStringLiteral("Ошибка записи параметров теплоснабжения \n  в базу данных  \n") + text, -1}, path));
     }
     const int rows = int(walk.rows.size());
     return {rows > 0 ? ImportStatus::Written : ImportStatus::Empty, {}, rows, walk.skipped, walk.firstSkippedLine};

@@ -5,6 +5,9 @@
 #include <array>
 
 namespace {
+// Stands for the cut head of a line longer than the bound.
+const QChar kCutMark(0x2026); // …
+
 bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
 // Calls `line` with each complete line (trimmed, not empty) and the
@@ -63,11 +66,23 @@ void AppendBounded(QString &reply, const QString &more, int maxChars)
     reply += more;
     if (reply.size() <= maxChars)
         return;
-    reply.remove(0, reply.size() - maxChars);
+    // The newest characters, with room for the mark of a cut line.
+    const qsizetype cut = reply.size() - qMax(maxChars - 1, 0);
+    const bool atLineStart = isLineEnd(reply[cut - 1]);
+    reply.remove(0, cut);
+    if (atLineStart)
+        return;
     qsizetype end = 0;
     while (end < reply.size() && !isLineEnd(reply[end]))
         ++end;
-    reply.remove(0, end < reply.size() ? end + 1 : reply.size());
+    if (end < reply.size()) {
+        // The cut line is complete: it goes whole.
+        reply.remove(0, end + 1);
+        return;
+    }
+    // The cut line goes on in the next text: its mark keeps its tail, and
+    // whatever is appended to it, from reading as a line of its own.
+    reply.prepend(kCutMark);
 }
 
 QStringList CompleteLines(const QString &text)

@@ -13,7 +13,10 @@
 #include <optional>
 
 // Appends to a collected reply and keeps only its newest `maxChars`,
-// starting at a line boundary so that no cut line reads as a result word.
+// starting at a line boundary so that no cut line reads as a result word. A
+// line longer than the bound keeps its newest part behind the mark "…",
+// so that the rest of it, however it arrives, never reads as a result word
+// ("…xxxBUSY" is no "BUSY").
 void AppendBounded(QString &reply, const QString &more, int maxChars);
 
 // The complete lines of a modem's text (ended by CR or LF), trimmed,

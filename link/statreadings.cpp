@@ -273,10 +273,17 @@ std::optional<ColdWaterLines> readColdWater(const Reading &r)
     if (fineKnown) {
         const bool hundredths = r.version >= 38;
         const double fine = double(fineCount) * (hundredths ? 0.01 : 0.1);
-        // The register holds tenths of a cubic metre: whole ones, cut toward zero.
-        const long long whole = static_cast<long long>(std::trunc(meterFloatText(p[1], 0))) / 10;
-        lines.volume = QStringLiteral("V3=") + QString(38, QLatin1Char(' ')) + Formats::fixed(double(whole) + fine, 3) +
-                       QStringLiteral(" m3");
+        // The register holds tenths of a cubic metre: whole ones, cut toward
+        // zero. A float past the 64-bit integers has no whole number: the
+        // line shows no volume.
+        const double tenths = std::trunc(meterFloatText(p[1], 0));
+        constexpr double kLimit = 9223372036854775808.0; // 2^63
+        QString volume;
+        if (tenths >= -kLimit && tenths < kLimit)
+            volume = Formats::fixed(double(static_cast<long long>(tenths) / 10) + fine, 3);
+        else
+            Messages::inform(QStringLiteral("Объём холодной воды V3 не является числом: строка V3 оставлена пустой"));
+        lines.volume = QStringLiteral("V3=") + QString(38, QLatin1Char(' ')) + volume + QStringLiteral(" m3");
         lines.finePart = QStringLiteral("v3 =") + QString(23, QLatin1Char(' ')) +
                          Formats::fixed(fine, hundredths ? 2 : 1) + QStringLiteral(" m3");
     }

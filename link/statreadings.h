@@ -96,7 +96,9 @@ struct ColdWaterLines {
     QString temperature; // Label9
 };
 // A fine part that reads FFFFFFFF is reported and leaves both volume lines
-// empty; the temperature is still shown.
+// empty; the temperature is still shown. A volume register whose whole
+// cubic metres lie past the 64-bit integers is no number: reported, and the
+// V3 line shows no value.
 std::optional<ColdWaterLines> readColdWater(const Reading &r);
 
 } // namespace stats

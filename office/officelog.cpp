@@ -1,5 +1,5 @@
 #include "officelog.h"
 
-#include <QDebug>
+#include "platform/log.h"
 
-void officeLog(const QString &text) { qWarning().noquote() << "office:" << text; }
+void officeLog(const QString &text) { Log::write(QStringLiteral("Офис (MS Excel)"), text); }

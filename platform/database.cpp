@@ -1,6 +1,9 @@
 #include "database.h"
 
+#include "log.h"
+
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace db {
@@ -45,26 +48,179 @@ QString readOnlyText(const QString &file)
     return QStringLiteral("База данных доступна только для чтения, изменения не записываются: ") + file;
 }
 
-void fail(const QSqlError &error, const QString &context)
+namespace {
+
+const QString kLogHint = QStringLiteral("Подробности записаны в файл ");
+
+QString engineDetail(const QSqlError &error, const QString &statement)
 {
+    return statement.isEmpty() ? error.text() : error.text() + QStringLiteral("\n") + statement;
+}
+
+// A name as SQLite writes it in its messages, without a schema or quotes.
+QString bareName(QString name)
+{
+    name = name.trimmed();
+    if (name.startsWith(QLatin1String("main."), Qt::CaseInsensitive) ||
+        name.startsWith(QLatin1String("temp."), Qt::CaseInsensitive))
+        name = name.mid(name.indexOf(QLatin1Char('.')) + 1);
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+// What the operator can do about a table that is not there.
+QString missingRemedy(const QString &table)
+{
+    if (table.compare(QLatin1String("dbTemp"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Введите температуры наружного воздуха (меню «Температура воздуха»).");
+    if (table.compare(QLatin1String("abonent"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Введите абонента (меню «Настройки», «Настройка абонента»).");
+    if (table.compare(QLatin1String("shetchik"), Qt::CaseInsensitive) == 0 ||
+        (table.startsWith(QLatin1String("rk"), Qt::CaseInsensitive) && isValidFactoryNumber(table.mid(2))))
+        return QStringLiteral("Опросите счётчик или прочитайте его файл данных (меню «Файл»).");
+    if (table.startsWith(QLatin1Char('S'), Qt::CaseInsensitive) && isValidFactoryNumber(table.mid(1)))
+        return QStringLiteral("Опросите счётчик: опрос записывает его интегральные значения.");
+    return QStringLiteral("Повторите команду; если ошибка останется, перезапустите программу.");
+}
+
+// The tables of the database whose names stand in the statement as words.
+QStringList tablesOf(const QString &statement)
+{
+    QStringList found;
+    QSqlDatabase d = QSqlDatabase::database(kConnection, false);
+    if (!d.isOpen())
+        return found;
+    QSqlQuery q(d);
+    if (!q.exec(QStringLiteral("select name from sqlite_master where type='table' union all "
+                               "select name from sqlite_temp_master where type='table'")))
+        return found;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        const QRegularExpression word(QStringLiteral("(^|[^\\w])") + QRegularExpression::escape(name) +
+                                          QStringLiteral("($|[^\\w])"),
+                                      QRegularExpression::CaseInsensitiveOption);
+        if (statement.contains(word))
+            found << name;
+    }
+    return found;
+}
+
+// The table of the statement that lacks the column, if one does. A column
+// named with a table or its alias ("r.tdate") points at that table.
+QString tableWithout(const QString &column, const QString &statement)
+{
+    const qsizetype dot = column.lastIndexOf(QLatin1Char('.'));
+    const QString bare = column.mid(dot + 1);
+    const QString qualifier = dot < 0 ? QString() : column.left(dot);
+    const QStringList tables = tablesOf(statement);
+    for (const QString &table : tables) {
+        if (!qualifier.isEmpty() && table.compare(qualifier, Qt::CaseInsensitive) != 0) {
+            const QRegularExpression alias(QRegularExpression::escape(table) + QStringLiteral("\"?\\s+(as\\s+)?") +
+                                               QRegularExpression::escape(qualifier) + QStringLiteral("($|[^\\w])"),
+                                           QRegularExpression::CaseInsensitiveOption);
+            if (!statement.contains(alias))
+                continue;
+        }
+        const QSqlRecord rec = QSqlDatabase::database(kConnection, false).record(table);
+        if (!rec.isEmpty() && !rec.contains(bare))
+            return table;
+    }
+    return QString();
+}
+
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+QString damaged(const QString &table, const QString &column)
+{
+    QString text = capitalised(tableWords(table));
+    text += column.isEmpty() ? QStringLiteral(" повреждена или создана другой программой. ")
+                             : QStringLiteral(" повреждена или создана другой программой: в ней нет столбца ") +
+                                   column + QStringLiteral(". ");
+    return text + QStringLiteral("Восстановите файл базы данных ") + g_file + QStringLiteral(" из резервной копии.");
+}
+
+// The operator's words for a failed statement, from the engine's message.
+QString describe(const QSqlError &error, const QString &statement)
+{
+    const QString message = error.databaseText();
+    static const QRegularExpression noTable(QStringLiteral("^no such table: (.+)$"));
+    static const QRegularExpression noColumn(QStringLiteral("^no such column: (.+)$"));
+    static const QRegularExpression noNamedColumn(QStringLiteral("^table (\\S+) has no column named (.+)$"));
+    static const QRegularExpression valueCount(QStringLiteral("^(?:table )?(\\S+) has \\d+ columns but \\d+ values"));
+    if (const auto m = noTable.match(message); m.hasMatch()) {
+        const QString table = bareName(m.captured(1));
+        return capitalised(tableWords(table)) + QStringLiteral(" отсутствует в базе данных. ") + missingRemedy(table);
+    }
+    if (const auto m = noNamedColumn.match(message); m.hasMatch())
+        return damaged(bareName(m.captured(1)), bareName(m.captured(2)));
+    if (const auto m = valueCount.match(message); m.hasMatch())
+        return damaged(bareName(m.captured(1)), QString());
+    if (const auto m = noColumn.match(message); m.hasMatch()) {
+        const QString column = bareName(m.captured(1));
+        const QString table = tableWithout(column, statement);
+        if (!table.isEmpty())
+            return damaged(table, column.mid(column.lastIndexOf(QLatin1Char('.')) + 1));
+    }
+    const QStringList tables = tablesOf(statement);
+    if (!tables.isEmpty())
+        return QStringLiteral("Не удалось выполнить действие с базой данных (") + tableWords(tables.first()) +
+               QStringLiteral("). ") + kLogHint + Log::path();
+    return QStringLiteral("Не удалось выполнить действие с базой данных. ") + kLogHint + Log::path();
+}
+
+} // namespace
+
+QString tableWords(const QString &table)
+{
+    const auto is = [&](const char *name) { return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("abonent"))
+        return QStringLiteral("таблица абонентов (abonent)");
+    if (is("shetchik"))
+        return QStringLiteral("таблица счётчиков (shetchik)");
+    if (is("dbTemp"))
+        return QStringLiteral("таблица температур наружного воздуха (dbTemp)");
+    if (is("kerbo"))
+        return QStringLiteral("таблица анализа потребления (kerbo)");
+    if (is("design"))
+        return QStringLiteral("таблица расчётных параметров (design)");
+    if (is("temp"))
+        return QStringLiteral("таблица объёмов (temp)");
+    if (is("atmp") || is("tmp"))
+        return QStringLiteral("временная таблица архива (") + table + QLatin1Char(')');
+    if (table.startsWith(QLatin1String("rk"), Qt::CaseInsensitive) && isValidFactoryNumber(table.mid(2)))
+        return QStringLiteral("таблица архива счётчика %1 (%2)").arg(table.mid(2), table);
+    if (table.startsWith(QLatin1Char('S'), Qt::CaseInsensitive) && isValidFactoryNumber(table.mid(1)))
+        return QStringLiteral("таблица интегральных значений счётчика %1 (%2)").arg(table.mid(1), table);
+    return QStringLiteral("таблица ") + table;
+}
+
+void fail(const QSqlError &error, const QString &statement)
+{
+    const QString detail = engineDetail(error, statement);
     switch (primaryCode(error)) {
     case kPerm:
     case kReadOnly:
-        throw DbUnavailable(readOnlyText(g_file));
+        throw DbUnavailable(readOnlyText(g_file), detail);
     case kCorrupt:
     case kNotADb:
         g_damaged = true;
-        throw DbUnavailable(unavailableText(g_file));
+        throw DbUnavailable(unavailableText(g_file), detail);
     case kBusy:
     case kLocked:
     case kIoErr:
     case kCantOpen:
     case kProtocol:
-        throw DbUnavailable(unavailableText(g_file));
+        throw DbUnavailable(unavailableText(g_file), detail);
     default:
         break;
     }
-    throw DbError(context.isEmpty() ? error.text() : error.text() + QStringLiteral(" [") + context + QLatin1Char(']'));
+    throw DbError(describe(error, statement), detail);
 }
 
 bool isValidFactoryNumber(const QString &zavnom)
@@ -113,8 +269,8 @@ void Database::open(const QString &file)
         // Any file that cannot be opened is the operator's problem to see.
         const QSqlError error = d.lastError();
         if (primaryCode(error) == kReadOnly)
-            throw DbUnavailable(readOnlyText(file));
-        throw DbUnavailable(unavailableText(file));
+            throw DbUnavailable(readOnlyText(file), error.text());
+        throw DbUnavailable(unavailableText(file), error.text());
     }
     g_txDepth = 0;
     // The temporary (scratch) tables stay in memory: nothing of them is

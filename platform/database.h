@@ -9,8 +9,10 @@
 //   (exactly 8 letters or digits) and always quoted.
 // - Dates are bound as QDate and stored as ISO text (yyyy-MM-dd), so that
 //   `between` and `order by tdate` order correctly.
-// - Failures throw DbError carrying the driver's message; each caller says
-//   what it reports to the operator. A database file that cannot be used at
+// - Failures throw DbError: its text says in the operator's words which
+//   table (of which meter) is missing or damaged and what can be done; the
+//   driver's text and the statement are its detail, for the log. Each
+//   caller says what it reports to the operator. A database file that cannot be used at
 //   all (damaged, held by another program past a bounded wait, read-only,
 //   or not to be opened) throws DbUnavailable instead, whose text is the
 //   operator's message naming the file. Nothing here ever rewrites or
@@ -41,15 +43,23 @@ struct Column {
 };
 using TableDef = QList<Column>;
 
-class DbError : public std::runtime_error {
+// text(), also what(), is the operator's words: what is wrong with which
+// table (of which meter) and what the operator can do. detail() is the
+// engine's own text and the statement, for the log only.
+class DbError : public std::runtime_error, public DetailedFailure {
 public:
-    explicit DbError(const QString &what) : std::runtime_error(what.toStdString()), m_text(what) {}
+    explicit DbError(const QString &text, const QString &detail = QString())
+        : std::runtime_error(text.toStdString()), m_text(text), m_detail(detail)
+    {
+    }
     QString text() const { return m_text; }
+    QString detail() const override { return m_detail.isEmpty() ? m_text : m_detail; }
     // True when the database file itself cannot be used (DbUnavailable).
     bool unavailable() const { return dynamic_cast<const PlainFailure *>(this) != nullptr; }
 
 private:
     QString m_text;
+    QString m_detail;
 };
 
 // The database file cannot be used; the text says so in the operator's words.
@@ -64,8 +74,12 @@ QString unavailableText(const QString &file);
 QString readOnlyText(const QString &file);
 // Throws the DbError a failed statement, open or transaction deserves:
 // DbUnavailable for a file that is damaged, busy, read-only or cannot be
-// opened, else a DbError with the driver's text and the context.
-[[noreturn]] void fail(const QSqlError &error, const QString &context = QString());
+// opened, else a DbError that names the missing or damaged table of the
+// statement; the driver's text and the statement are its detail.
+[[noreturn]] void fail(const QSqlError &error, const QString &statement = QString());
+// What a table is, in the operator's words: "таблица архива счётчика
+// 12345678 (rk12345678)", "таблица температур наружного воздуха (dbTemp)".
+QString tableWords(const QString &table);
 
 // True for exactly 8 ASCII letters or digits: the only factory numbers that
 // may become part of a table or file name.

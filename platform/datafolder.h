@@ -1,5 +1,5 @@
 #pragma once
-// The program's data folder: it stands for the fixed folder C:\Kerbo52\
+// The program's data folder: it stands for the fixed folder C:\Kerbo52
 // and the database alias folder. It holds the database file,
 // the settings files and the data file of every poll.
 //

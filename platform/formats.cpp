@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 struct State {
@@ -188,6 +189,11 @@ double Formats::fixedValue(double value, int decimals)
     std::from_chars(text, out, result);
     // A value that rounds to zero carries no sign.
     return result == 0.0 ? 0.0 : (negative ? -result : result);
+}
+
+bool Formats::isNumber(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max());
 }
 
 QString Formats::general(double value)

@@ -41,6 +41,12 @@ public:
     // Same as fixed() after passing the value through a 32-bit float.
     static QString fixedSingle(float value, int decimals) { return fixed(double(value), decimals); }
 
+    // True for a value the program prints and stores as a number: finite and
+    // within the range of the 32-bit floats its quantities are held in. An
+    // overflow (an infinity, a sum past that range, a 300-digit product) is
+    // no number: printed blank and stored as NULL.
+    static bool isNumber(double value);
+
     // General format: up to 15 significant digits, no trailing zeros, the
     // decimal separator in force ("-12.4", "20", "0.123").
     static QString general(double value);

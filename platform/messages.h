@@ -27,6 +27,15 @@ public:
     virtual ~PlainFailure() = default;
 };
 
+// A failure of our own whose what() is the operator's words and which
+// carries apart from them what the operator must not see (the engine's own
+// text, the statement): that goes to the log only.
+class DetailedFailure {
+public:
+    virtual ~DetailedFailure() = default;
+    virtual QString detail() const = 0;
+};
+
 namespace Messages {
 // The sink in use; a silent one that answers No until one is installed.
 MessageSink &sink();
@@ -36,14 +45,11 @@ inline void inform(const QString &text) { sink().inform(text); }
 inline bool askYesNo(const QString &text) { return sink().askYesNo(text); }
 inline bool confirm(const QString &text) { return sink().confirm(text); }
 inline void endProgram() { sink().endProgram(); }
-// "Поймано исключение: " and the failure's own text; a plain failure's
-// text alone.
-inline void informCaught(const std::exception &e)
-{
-    if (dynamic_cast<const PlainFailure *>(&e)) {
-        inform(QString::fromUtf8(e.what()));
-        return;
-    }
-    inform(QStringLiteral("Поймано исключение: ") + QString::fromUtf8(e.what()));
-}
+// The operator's words for a caught failure. What stays off the screen is
+// written to the log under `context` (what the program was doing): the
+// detail of a failure of our own, the whole text of any other exception,
+// which then reads as an unforeseen failure with the log's name.
+QString failureText(const std::exception &e, const QString &context = QString());
+// "Поймано исключение: " and failureText(); a plain failure's text alone.
+void informCaught(const std::exception &e, const QString &context = QString());
 } // namespace Messages

@@ -1,9 +1,11 @@
 #include "settings.h"
 
+#include "cp1251.h"
 #include "datafolder.h"
 
 #include <QIODevice>
 #include <QMap>
+#include <QStringDecoder>
 #include <QUrl>
 
 namespace {
@@ -28,10 +30,27 @@ QString plainValue(const QString &text)
     return value;
 }
 
+// A key without a section, which no line of a file can make: it keeps the
+// file's own encoding with its keys, from reading to writing back.
+const QString kCodePageKey = QStringLiteral("cp1251");
+
+// The text of a settings file: UTF-8, or, for a file that is no valid UTF-8
+// (as earlier installations wrote them), code page 1251.
+QString settingsText(const QByteArray &bytes, bool *codePage)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    *codePage = utf8.hasError();
+    return *codePage ? cp1251::decode(bytes) : text;
+}
+
 bool readPlainIni(QIODevice &device, QSettings::SettingsMap &map)
 {
     QString section;
-    const QStringList lines = QString::fromUtf8(device.readAll()).split(QLatin1Char('\n'));
+    bool codePage = false;
+    const QStringList lines = settingsText(device.readAll(), &codePage).split(QLatin1Char('\n'));
+    if (codePage)
+        map.insert(kCodePageKey, true);
     for (const QString &raw : lines) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
@@ -69,7 +88,8 @@ bool writePlainIni(QIODevice &device, const QSettings::SettingsMap &map)
         for (const QString &line : it.value())
             text += line + QLatin1Char('\n');
     }
-    const QByteArray bytes = text.toUtf8();
+    // A file read in code page 1251 is written back in it.
+    const QByteArray bytes = map.contains(kCodePageKey) ? cp1251::encode(text) : text.toUtf8();
     return device.write(bytes) == bytes.size();
 }
 

@@ -7,6 +7,8 @@
 //   registry.ini    section "Vq" (was HKCU\Software\ORN\KERBO\Vq\): t1, t2
 // The files are plain INI files: section names as they stand ("[path file]",
 // a percent-encoded "[path%20file]" is read as the same), values as text.
+// A file is UTF-8; one that is no valid UTF-8 (earlier installations wrote
+// code page 1251) is read in code page 1251 and written back in it.
 // Writes are synced at once; a failed write is reported by the return value
 // so callers can show their message instead of ending the program.
 

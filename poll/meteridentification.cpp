@@ -57,7 +57,7 @@ MeterIdentification::Check MeterIdentification::checkFactoryNumber(const IdentSu
     try {
         found = m_directory.findByFactoryNumber(number);
     } catch (const db::DbError &e) {
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Опознание счётчика"));
         return Check::Rejected;
     }
     if (found.size() >= 2) {

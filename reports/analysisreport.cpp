@@ -15,6 +15,8 @@ bool analysisInGcal(const QString &flag, const QString &nvers)
 
 QString analysisNumber(double value, int decimals, QChar separator, bool thousands)
 {
+    if (!Formats::isNumber(value))
+        return QString();
     QString text = Formats::fixed(value, decimals);
     const int point = text.lastIndexOf(Formats::decimalSeparator());
     QString whole = point < 0 ? text : text.left(point);
@@ -53,10 +55,10 @@ QString plain(const QVariant &v)
     if (v.isNull())
         return QString();
     if (v.typeId() == QMetaType::Double)
-        return Formats::general(v.toDouble());
+        return report::applyMask(v.toDouble(), QString());
     bool ok = false;
     const double d = v.toString().toDouble(&ok);
-    return ok ? Formats::general(d) : v.toString();
+    return ok ? report::applyMask(d, QString()) : v.toString();
 }
 
 std::function<QString(const QVariant &)> fmt(int decimals, QChar separator = QLatin1Char('.'))

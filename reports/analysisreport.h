@@ -21,7 +21,8 @@ struct AnalysisSubscriber {
 // Heat in Gcal: the whole flag is "9C" and the version is 2.0 or more.
 bool analysisInGcal(const QString &flag, const QString &nvers);
 // A number as "%2.<decimals>f" with the given decimal separator; with
-// `thousands` groups of three digits are set apart by a blank ("%2.2n").
+// `thousands` groups of three digits are set apart by a blank ("%2.2n"); a
+// value that is no number prints blank.
 QString analysisNumber(double value, int decimals, QChar separator, bool thousands = false);
 
 report::Report buildAnalysisReport(ArchiveSelection::Window window, const AnalysisSubscriber &subscriber,

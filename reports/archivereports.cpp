@@ -15,9 +15,29 @@ namespace {
 
 const char *const kNoRows = "нет информации  в запросе";
 
-void reportFailure(const std::exception &e)
+void reportFailure(const std::exception &e, const QString &context)
 {
-    Messages::inform(QStringLiteral("Поймано исключение : ") + QString::fromUtf8(e.what()));
+    Messages::inform(QStringLiteral("Поймано исключение : ") + Messages::failureText(e, context));
+}
+
+const QString kNoNumbers = QStringLiteral("Значения, которые не являются числом, оставлены пустыми: ");
+
+// The statement's rows and totals printed with a value left blank for being
+// no number, in the operator's words.
+QStringList noNumberRows(const report::Report &statement, bool hourly)
+{
+    const report::NoNumbers found = report::noNumbers(statement);
+    QStringList names;
+    for (const int i : found.rows) {
+        const QVariantMap &row = statement.rows.at(i);
+        QString name = QStringLiteral("строка за ") + Formats::ddmmyyyy(db::asDate(row.value("tdate")));
+        if (hourly)
+            name += QStringLiteral(", час ") + row.value("thour").toString();
+        names << name;
+    }
+    if (found.totals)
+        names << QStringLiteral("итоги");
+    return names;
 }
 
 QString typeLetter(const ArchiveSelection &sel) { return QString(QChar::fromLatin1(sel.kind)); }
@@ -116,8 +136,14 @@ struct PrintJob {
         o.uncorrected = noteFromRows && hasUncorrectedRows(sel, table);
         QVector<report::Report> parts{buildStatement(o, meter, rows)};
         parts.first().name = statementTitle(sel.kind) + QLatin1Char(' ') + sel.name;
-        if (sel.certificate && certificateAllowed)
-            parts << certificateReport(FillConsumptionCertificate(sel, flag, variant), sel);
+        QStringList blank = noNumberRows(parts.first(), sel.kind == 'H');
+        if (sel.certificate && certificateAllowed) {
+            const Certificate certificate = FillConsumptionCertificate(sel, flag, variant);
+            blank << certificate.noNumbers;
+            parts << certificateReport(certificate, sel);
+        }
+        if (!blank.isEmpty())
+            Messages::inform(kNoNumbers + blank.join(QStringLiteral("; ")));
         host.showReports(parts);
     }
 };
@@ -166,7 +192,7 @@ void runStatement(const ArchiveSelection &sel, ReportHost &host, const ExcelStat
         }
         PrintJob{sel, meter, flag, variant, host}.run();
     } catch (const std::exception &e) {
-        reportFailure(e);
+        reportFailure(e, QStringLiteral("Отчёт"));
     }
 }
 
@@ -190,6 +216,6 @@ void runAnalysisReport(const ArchiveSelection &sel, ReportHost &host)
         r.name = QStringLiteral("Анализ потребления ТЭ ") + sel.name;
         host.showReports({r});
     } catch (const std::exception &e) {
-        reportFailure(e);
+        reportFailure(e, QStringLiteral("Отчёт анализа потребления ТЭ"));
     }
 }

@@ -8,7 +8,11 @@
 //   subscriber ("Нарушена целостность базы данных" otherwise) and reads the
 //   heat variant and the version before either branch.
 // - A query that fails is reported ("Поймано исключение :" and the
-//   database's text) and nothing is shown; no failure ends the program.
+//   failure in the operator's words; the database's own text goes to the
+//   log) and nothing is shown; no failure ends the program.
+// - Values printed blank for being no number (an overflow) are named in one
+//   message before the reports are shown: the statement's rows, its
+//   totals, the certificate's rows.
 // - Messages go through Messages; the finished reports to the host.
 
 #include "compute/archiveselection.h"

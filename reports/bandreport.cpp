@@ -30,10 +30,38 @@ Cell &Band::add(double x, double y, double w, const QString &text, Align align)
 
 QString applyMask(double value, const QString &mask)
 {
+    if (!Formats::isNumber(value))
+        return QString();
     if (mask.isEmpty())
         return Formats::general(value);
     const int point = mask.indexOf(QLatin1Char('.'));
     return Formats::fixed(value, point < 0 ? 0 : int(mask.size()) - point - 1);
+}
+
+bool isNoNumber(const QVariant &value, bool numeric)
+{
+    if (value.isNull())
+        return false;
+    const bool number = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+    return (number || numeric) && !Formats::isNumber(value.toDouble());
+}
+
+NoNumbers noNumbers(const Report &r)
+{
+    NoNumbers found;
+    for (int i = 0; i < r.rows.size(); ++i) {
+        for (const FieldCell &f : r.detail) {
+            if (isNoNumber(r.rows[i].value(f.field), !f.mask.isEmpty())) {
+                found.rows << i;
+                break;
+            }
+        }
+    }
+    const Totals totals(r.rows);
+    for (const TotalCell &t : r.totals)
+        if (t.value && !Formats::isNumber(t.value(totals)))
+            found.totals = true;
+    return found;
 }
 
 double Totals::sum(const QString &field) const
@@ -89,7 +117,7 @@ QString fieldText(const FieldCell &f, const QVariantMap &row)
     if (!f.mask.isEmpty())
         return applyMask(v.toDouble(), f.mask);
     if (v.typeId() == QMetaType::Double)
-        return Formats::general(v.toDouble());
+        return applyMask(v.toDouble(), QString());
     return v.toString();
 }
 
@@ -122,7 +150,8 @@ public:
             summary.cells << t.look;
             if (t.value) {
                 const double v = t.value(totals);
-                summary.cells.last().text = t.format ? t.format(v) : applyMask(v, t.mask);
+                if (Formats::isNumber(v))
+                    summary.cells.last().text = t.format ? t.format(v) : applyMask(v, t.mask);
             }
         }
         if (!isEmpty(summary))

@@ -11,8 +11,8 @@
 //   left and top margins (10 mm all round), so a band is 190 mm wide.
 // - Detail cells print their field of the row through a mask ("0.00",
 //   "0.0", "0.000": that many decimals); a null or missing field prints
-//   empty. Summary values are SUM or AVERAGE (or any expression over them)
-//   of the printed rows, a null field counting as 0.
+//   empty, and so does a value that is no number (an overflow). Summary values are SUM or AVERAGE (or any expression
+//   over them) of the printed rows, a null field counting as 0.
 // - Several reports make one composite document: each starts on a new page
 //   and the page numbers run on through the document ("{page}" in a cell).
 // - layout() gives the pages as data (the text model the tests read);
@@ -49,7 +49,8 @@ struct Band {
 };
 
 // Text of a number through a mask: "0.00" two decimals, "0" none; an empty
-// mask writes the number in the general format.
+// mask writes the number in the general format. A value that is no number
+// (Formats::isNumber) prints blank.
 QString applyMask(double value, const QString &mask);
 
 // Sums and averages over the printed rows; a null or missing field counts 0.
@@ -93,6 +94,18 @@ struct Report {
     QVector<TotalCell> totals; // drawn into the summary band
     Band pageFooter;           // "{page}" in a cell's text is the page number
 };
+
+// A value of a row that is a number by its type or its cell's mask, and is
+// no number (an overflow): it prints blank.
+bool isNoNumber(const QVariant &value, bool numeric);
+// The rows (by index) with a value printed blank for being no number, and
+// whether a summary value is one.
+struct NoNumbers {
+    QVector<int> rows;
+    bool totals = false;
+    bool any() const { return totals || !rows.isEmpty(); }
+};
+NoNumbers noNumbers(const Report &r);
 
 enum class BandKind { Overlay, Title, PageHeader, Detail, Summary, PageFooter };
 

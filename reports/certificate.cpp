@@ -113,7 +113,19 @@ Reading readEnd(const QString &table, const QDate &date, const ArchiveSelection 
     return r;
 }
 
-QString three(double v) { return Formats::fixed(v, 3); }
+// A value that is no number (an overflow of the 32-bit readings) prints blank.
+QString three(double v) { return Formats::isNumber(v) ? Formats::fixed(v, 3) : QString(); }
+
+// Names the row once when one of the values it printed is no number.
+void checkRow(Certificate &c, const QString &row, const QVector<double> &printed)
+{
+    for (const double v : printed) {
+        if (!Formats::isNumber(v)) {
+            c.noNumbers << row;
+            return;
+        }
+    }
+}
 
 void putRow(Certificate &c, const QStringList &cells, const Reading &r, int variant)
 {
@@ -123,18 +135,24 @@ void putRow(Certificate &c, const QStringList &cells, const Reading &r, int vari
     c.labels[cells[Time]] = r.nar;
     const bool one = variant == 1 || variant == 2 || variant == 4;
     const bool two = variant == 1 || variant == 3 || variant == 4;
+    QVector<double> printed;
+    const auto put = [&](int column, double value) {
+        c.labels[cells[column]] = three(value);
+        printed << value;
+    };
     if (one) {
-        c.labels[cells[Q1]] = three(r.q1);
+        put(Q1, r.q1);
         if (r.volumesKnown)
-            c.labels[cells[M1]] = three(r.m1);
+            put(M1, r.m1);
     }
     if (two) {
-        c.labels[cells[Q2]] = three(r.q2);
+        put(Q2, r.q2);
         if (r.volumesKnown)
-            c.labels[cells[M2]] = three(r.m2);
+            put(M2, r.m2);
     }
     if ((variant == 1 || variant == 4) && !cells[V].isEmpty())
-        c.labels[cells[V]] = three(r.v);
+        put(V, r.v);
+    checkRow(c, QStringLiteral("справка, показания на ") + Formats::ddmmyyyy(r.date), printed);
 }
 
 // end - start, in the width of the value.
@@ -205,16 +223,24 @@ Certificate FillConsumptionCertificate(const ArchiveSelection &sel, const QStrin
     c.labels[l.increments[Q1]] = three(dQ1);
     c.labels[l.increments[Q2]] = three(dQ2);
     c.labels[l.increments[Time]] = QString::number(end.hours - start.hours);
-    if (!l.increments[V].isEmpty())
-        c.labels[l.increments[V]] = three(increment(end.v, start.v, true));
-    c.labels[l.heatValue] = three(std::fabs(increment(dQ1, dQ2, true)));
+    const double heatDifference = std::fabs(increment(dQ1, dQ2, true));
+    c.labels[l.heatValue] = three(heatDifference);
+    QVector<double> printed{dQ1, dQ2, heatDifference};
+    if (!l.increments[V].isEmpty()) {
+        const double dV = increment(end.v, start.v, true);
+        c.labels[l.increments[V]] = three(dV);
+        printed << dV;
+    }
     if (end.volumesKnown && start.volumesKnown) {
         const double dM1 = increment(end.m1, start.m1, single);
         const double dM2 = increment(end.m2, start.m2, single);
+        const double mass = std::fabs(increment(dM1, dM2, single));
         c.labels[l.increments[M1]] = three(dM1);
         c.labels[l.increments[M2]] = three(dM2);
-        c.labels[l.massLine] = massText + three(std::fabs(increment(dM1, dM2, single)));
+        c.labels[l.massLine] = massText + three(mass);
+        printed << dM1 << dM2 << mass;
     }
+    checkRow(c, QStringLiteral("справка, приращения"), printed);
     return c;
 }
 

@@ -13,6 +13,8 @@
 // - In volume mode both ends carry volumes summed over the daily archive
 //   (through volumeSource()); an end whose sum cannot be made prints no
 //   volume, and the volume increments and difference stay blank.
+// - A value that is no number (Formats::isNumber) is left blank and its
+//   row named in noNumbers.
 // - Database errors are thrown (db::DbError); the statement reports them.
 //
 // The labels keep the names of the certificate forms, so that the two
@@ -27,6 +29,9 @@
 struct Certificate {
     ArchiveSelection::Window window = ArchiveSelection::Window::Current;
     QMap<QString, QString> labels; // label name -> text
+    // The rows with a value left blank for being no number (an overflow of
+    // the 32-bit readings), in the operator's words.
+    QStringList noNumbers;
     QString text(const QString &label) const { return labels.value(label); }
 };
 

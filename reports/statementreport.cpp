@@ -83,7 +83,7 @@ QString valueText(const QVariant &v)
     if (v.isNull())
         return QString();
     if (v.typeId() == QMetaType::Double)
-        return Formats::general(v.toDouble());
+        return report::applyMask(v.toDouble(), QString());
     return v.toString().trimmed();
 }
 

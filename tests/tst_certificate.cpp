@@ -6,6 +6,7 @@
 #include "reports/certificate.h"
 
 #include <QTest>
+#include <limits>
 
 using Window = ArchiveSelection::Window;
 Q_DECLARE_METATYPE(Window)
@@ -28,6 +29,8 @@ private slots:
     void volumeMissingAtOneEnd();
     void clearedBeforeEveryFill();
     void volumeChannelPrintedOnRequest();
+    void noNumberLeftBlank_data();
+    void noNumberLeftBlank();
 
 private:
     void reading(const QDate &date, const QString &nar, double q1, double m1, double q2, double m2, double v);
@@ -323,6 +326,47 @@ void tst_Certificate::volumeChannelPrintedOnRequest()
     for (const char *text :
          {"V( м3 )", "Vп, м3", "13.500", "10.000", "3.500", "Справка", "Школа 5", "RK-52 :", "стр. 1", "00001234"})
         QVERIFY2(shown.contains(text), text);
+}
+
+void tst_Certificate::noNumberLeftBlank_data()
+{
+    QTest::addColumn<double>("startQ1");
+    QTest::addColumn<double>("endQ1");
+    QTest::addColumn<double>("endM1");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("heat");
+    QTest::addColumn<QStringList>("named");
+    const double top = std::numeric_limits<float>::max();
+    QTest::newRow("heat readings at opposite limits")
+        << -top << top << 1400.0
+        << "31.01.2024|340282346638529000000000000000000000000.000|1400.000|70.250|1390.000|13.500|1720|01.01.2024|"
+           "-340282346638529000000000000000000000000.000|1000.000|50.000|1000.000|10.000|1000||400.000|20.250|"
+           "390.000|3.500|720"
+        << "" << QStringList{"справка, приращения"};
+    QTest::newRow("300-digit mass reading")
+        << 100.0 << 150.5 << 1e300
+        << "31.01.2024|150.500||70.250|1390.000|13.500|1720|01.01.2024|100.000|1000.000|50.000|1000.000|10.000|"
+           "1000|50.500||20.250|390.000|3.500|720"
+        << "30.250" << QStringList{"справка, показания на 31.01.2024", "справка, приращения"};
+}
+
+// A value past the 32-bit range is no number: its cell and what is worked
+// out from it stay blank, and the rows are named for the statement's message.
+void tst_Certificate::noNumberLeftBlank()
+{
+    QFETCH(double, startQ1);
+    QFETCH(double, endQ1);
+    QFETCH(double, endM1);
+    QFETCH(QString, grid);
+    QFETCH(QString, heat);
+    QFETCH(QStringList, named);
+    ReportDatabase base;
+    reading(kStart, "1000", startQ1, 1000, 50, 1000, 10);
+    reading(kEnd, "1720", endQ1, endM1, 70.25, 1390, 13.5);
+    const Certificate c = FillConsumptionCertificate(ReportDatabase::selection(), "XX", 1);
+    QCOMPARE(currentGrid(c).join('|'), grid);
+    QCOMPARE(c.text("QRLabel40"), heat);
+    QCOMPARE(c.noNumbers, named);
 }
 
 QTEST_MAIN(tst_Certificate)

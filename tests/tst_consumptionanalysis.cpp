@@ -11,6 +11,7 @@
 #include "views/reportpreview.h"
 
 #include <QTest>
+#include <limits>
 
 namespace {
 const QString kSerial = QStringLiteral("12345678");
@@ -229,6 +230,63 @@ private slots:
                                              "температуры воздуха в помещении: 11.01.2024"});
         QCOMPARE(run.report.size(), 1);
         QVERIFY(run.report.first().startsWith("2024-01-10"));
+    }
+
+    // A value past the 32-bit range is no number: it goes into kerbo and DR
+    // as NULL ("-" below), and one message names what was left blank.
+    void overflowIsStoredAsNull_data()
+    {
+        QTest::addColumn<double>("load");
+        QTest::addColumn<double>("outdoor");
+        QTest::addColumn<double>("mass");
+        QTest::addColumn<double>("heat");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("blank");
+        const QString prefix = "Значения, которые не являются числом, записаны пустыми: ";
+        QTest::newRow("design load of 1e308")
+            << 1e308 << -6.0 << 100.0 << 1.0 << "62.1 49.6 100.00 80.0 55.1 1.25 1.00 0.25 -6.0"
+            << prefix + "расчётный расход DR абонента";
+        QTest::newRow("300-digit supply mass")
+            << 0.5 << -6.0 << 1e300 << 1.0 << "62.1 49.6 - 80.0 55.1 - 1.00 - -6.0" << prefix + "день 10.01.2024";
+        QTest::newRow("infinite meter heat")
+            << 0.5 << -6.0 << 100.0 << std::numeric_limits<double>::infinity()
+            << "62.1 49.6 100.00 80.0 55.1 1.25 - - -6.0" << prefix + "день 10.01.2024";
+        QTest::newRow("300-digit outdoor temperature")
+            << 0.5 << 1e300 << 100.0 << 1.0 << "- - 100.00 80.0 55.1 - 1.00 - -" << prefix + "день 10.01.2024";
+        QTest::newRow("mass at the 32-bit limit fits")
+            << 0.5 << -6.0 << double(std::numeric_limits<float>::max()) << 1.0
+            << "62.1 49.6 340282346638529000000000000000000000000.00 80.0 55.1 "
+               "4253529332981610000000000000000000000.00 "
+               "1.00 4253529332981610000000000000000000000.00 -6.0"
+            << "";
+    }
+    void overflowIsStoredAsNull()
+    {
+        QFETCH(double, load);
+        QFETCH(double, outdoor);
+        QFETCH(double, mass);
+        QFETCH(double, heat);
+        QFETCH(QString, row);
+        QFETCH(QString, blank);
+        TempDataFolder folder;
+        RecordingMessages messages;
+        prepare(20.0, -32.0, load);
+        addDay(kJan10, outdoor, mass, heat);
+        QStringList stored;
+        const auto storedRow = [&stored] {
+            const QVariantMap r = selectRows("select * from kerbo").value(0);
+            const QList<std::pair<const char *, int>> columns{
+                {"Tp1", 1}, {"Tp2", 1}, {"D", 2}, {"Tf1", 1}, {"Tf2", 1}, {"Qr", 2}, {"Qf", 2}, {"EcQ", 2}, {"Tn", 1}};
+            for (const auto &[column, decimals] : columns) {
+                const QVariant v = r.value(QString::fromLatin1(column));
+                stored << (v.isNull() ? QStringLiteral("-") : Formats::fixed(v.toDouble(), decimals));
+            }
+        };
+        GaugeHost host;
+        RunConsumptionAnalysis(selection(Window::Current), host, storedRow);
+        QCOMPARE(stored.join(' '), row);
+        QCOMPARE(messages.texts, blank.isEmpty() ? QStringList() : QStringList{blank});
+        QCOMPARE(db::Database::scalar("select DR from abonent")->isNull(), load > 1e38);
     }
 
     // Each check ends the run with its message, before the table and DR are

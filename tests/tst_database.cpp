@@ -130,6 +130,54 @@ private slots:
         QCOMPARE(Database::scalar("select count(*) from dbTemp")->toInt(), 0);
         QVERIFY_THROWS_EXCEPTION(DbError, Database::exec("insert into nosuch values (1)"));
     }
+
+    // A failed statement says which table of which meter is missing or
+    // damaged; the engine's text and the statement are only its detail.
+    void failureWords_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("words"); // "{db}": the database file
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("no archive table")
+            << "select * from \"rk00001234\" where type = 'D'"
+            << "Таблица архива счётчика 00001234 (rk00001234) отсутствует в базе данных. Опросите счётчик или "
+               "прочитайте его файл данных (меню «Файл»)."
+            << "no such table: rk00001234";
+        QTest::newRow("no integral table")
+            << "select * from S00001234"
+            << "Таблица интегральных значений счётчика 00001234 (S00001234) отсутствует в базе данных. Опросите "
+               "счётчик: опрос записывает его интегральные значения."
+            << "no such table: S00001234";
+        QTest::newRow("column missing, found among the joined tables")
+            << "select r.tdate, t.Temp from abonent a, dbTemp t, shetchik r where r.tdate = t.tdate"
+            << "Таблица счётчиков (shetchik) повреждена или создана другой программой: в ней нет столбца tdate. "
+               "Восстановите файл базы данных {db} из резервной копии."
+            << "no such column: r.tdate";
+        QTest::newRow("values for fewer columns")
+            << "insert into dbTemp values (?)"
+            << "Таблица температур наружного воздуха (dbTemp) повреждена или создана другой программой. "
+               "Восстановите файл базы данных {db} из резервной копии."
+            << "table dbTemp has 2 columns but 1 values were supplied";
+    }
+    void failureWords()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, words);
+        QFETCH(QString, engine);
+        TempDataFolder folder;
+        Database::createTable("abonent", TDataModule1::abonentDef());
+        Database::createTable("shetchik", TDataModule1::shetchikDef());
+        Database::createTable("dbTemp", TDataModule1::tempDef());
+        try {
+            Database::exec(sql, {1});
+            QFAIL("the statement ran");
+        } catch (const DbError &e) {
+            QCOMPARE(e.text(), words.replace("{db}", Database::file()));
+            QCOMPARE(QString::fromUtf8(e.what()), e.text());
+            QVERIFY2(e.detail().contains(engine), qPrintable(e.detail()));
+            QVERIFY(e.detail().contains(sql));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_Database)

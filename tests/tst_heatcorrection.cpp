@@ -8,6 +8,7 @@
 #include "testsupport.h"
 
 #include <QTest>
+#include <limits>
 
 namespace {
 const QString kSerial = QStringLiteral("12345678");
@@ -201,6 +202,74 @@ private slots:
         QCOMPARE(corrections(), (QStringList{"D 2024-01-10 0: -0.09", "D 2024-01-11 0: 1.50", "H 2024-01-10 1: -"}));
         QVERIFY(!host.progress.contains(100));
         QCOMPARE(host.progress.last(), 0);
+    }
+
+    // A correction past the 32-bit range is no number: stored as NULL, the
+    // row named once; the rows beside it are corrected as ever.
+    void overflowIsStoredAsNull_data()
+    {
+        QTest::addColumn<double>("m1");
+        QTest::addColumn<double>("m2");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("named");
+        const double top = std::numeric_limits<float>::max();
+        QTest::newRow("masses at opposite limits") << -top << top << "-" << true;
+        QTest::newRow("masses at opposite limits, other sign") << top << -top << "-" << true;
+        QTest::newRow("infinite stored mass") << std::numeric_limits<double>::infinity() << 1.0 << "-" << true;
+        QTest::newRow("equal masses at the limit") << top << top << "0.00" << false;
+        QTest::newRow("a large mass that fits") << 1e37 << 0.0 << "6316530540455640000000000000000000000.00" << false;
+    }
+    void overflowIsStoredAsNull()
+    {
+        QFETCH(double, m1);
+        QFETCH(double, m2);
+        QFETCH(QString, stored);
+        QFETCH(bool, named);
+        TempDataFolder folder;
+        RecordingMessages messages;
+        prepareMeter("150", 0.0);
+        addRow(kTable, archiveRow(kJan10, "D", 0, 100, 70, 98, 40));
+        QVariantMap huge = archiveRow(kJan11, "D", 0, 0, 70, 0, 40);
+        huge.insert({{"M1", m1}, {"M2", m2}, {"Qk1", 1.5}});
+        addRow(kTable, huge);
+        GaugeHost host;
+        CorrectArchiveHeat(kSerial, float(*WaterEnthalpy(150)), float(*WaterEnthalpy(0)),
+                           {ArchiveSelection::Window::Current, kJan10, kJan11}, host);
+        QStringList texts{kDailyDone, kNoHourly};
+        if (named)
+            texts.prepend("Коррекция тепла не является числом и записана пустой в суточном архиве: 11.01.2024");
+        QCOMPARE(messages.texts, texts);
+        QCOMPARE(corrections(), (QStringList{"D 2024-01-10 0: 1.26", "D 2024-01-11 0: " + stored}));
+    }
+
+    // An hourly row without an hour keeps its Qk1, and the real hour 0 of
+    // its day gets the correction of its own masses, not of that row's.
+    void hourlessRowChangesNothing_data()
+    {
+        QTest::addColumn<QVariant>("hour");
+        QTest::newRow("NULL hour") << QVariant();
+        QTest::newRow("hour that is no number") << QVariant("xx");
+    }
+    void hourlessRowChangesNothing()
+    {
+        QFETCH(QVariant, hour);
+        TempDataFolder folder;
+        RecordingMessages messages;
+        prepareMeter("5", 15.9);
+        QVariantMap hourless = archiveRow(kJan10, "H", hour, 50, 70, 40, 40);
+        hourless.insert("Qk1", 3.33);
+        addRow(kTable, hourless);
+        addRow(kTable, archiveRow(kJan10, "H", 0, 100, 70, 98, 40));
+        GaugeHost host;
+        CorrectArchiveHeat(kSerial, float(*WaterEnthalpy(5)), float(*WaterEnthalpy(15.9)),
+                           {ArchiveSelection::Window::Current, kJan10, kJan10}, host);
+        QCOMPARE(messages.texts,
+                 (QStringList{kNoDailyCurrent,
+                              "Коррекция тепла в часовом архиве проведена не для всех записей: не записано 1 из 2"}));
+        const QStringList rows = corrections();
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows[0].endsWith(": 3.33"));
+        QCOMPARE(rows[1], QStringLiteral("H 2024-01-10 0: -0.09"));
     }
 
     // The command's checks: each ends it with its message and writes nothing.

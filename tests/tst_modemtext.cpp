@@ -110,6 +110,43 @@ private slots:
         QCOMPARE(ModemLineSpeed(text) ? ModemLineSpeed(text) : RecKomGSM::kFallbackBaud, gsmBaud);
     }
 
+    // The reply kept within its bound: a line longer than the bound never
+    // ends in a result word of its own, however its tail arrives.
+    void boundedReplies_data()
+    {
+        QTest::addColumn<QStringList>("chunks");
+        QTest::addColumn<DialVerdict>("verdict");
+        QTest::addColumn<QString>("kept");
+        const QString noise(40, QLatin1Char('x'));
+        QTest::newRow("long line still arriving")
+            << QStringList{noise, "xxBU"} << DialVerdict::Waiting << QStringLiteral("…xxxxxxxxxxxxxBU");
+        QTest::newRow("long line ending in BUSY")
+            << QStringList{noise, "BUSY\r\n"} << DialVerdict::Waiting << QStringLiteral("\n");
+        QTest::newRow("long line, its tail in pieces")
+            << QStringList{noise, "xxBU", "SY", "\r\n"} << DialVerdict::Waiting << QStringLiteral("\n");
+        QTest::newRow("long line, then a BUSY line")
+            << QStringList{noise, "\r\nBUSY\r\n"} << DialVerdict::Busy << QStringLiteral("\nBUSY\r\n");
+        QTest::newRow("long line, then a line that pushes it out")
+            << QStringList{noise, "yy\r\nNO CARRIER\r\n"} << DialVerdict::NoAnswer
+            << QStringLiteral("\nNO CARRIER\r\n");
+        QTest::newRow("short lines pushed out at a line end")
+            << QStringList{"RING\r\nRING\r\nRING\r\n", "CONNECT 9600\r\n"} << DialVerdict::Connected
+            << QStringLiteral("\nCONNECT 9600\r\n");
+    }
+    void boundedReplies()
+    {
+        QFETCH(QStringList, chunks);
+        QFETCH(DialVerdict, verdict);
+        QFETCH(QString, kept);
+        QString reply;
+        for (const QString &chunk : chunks) {
+            AppendBounded(reply, chunk, 16);
+            QVERIFY(reply.size() <= 16);
+        }
+        QCOMPARE(ClassifyDialReply(reply), verdict);
+        QCOMPARE(reply, kept);
+    }
+
     void gsmReplies_data()
     {
         QTest::addColumn<QString>("text");

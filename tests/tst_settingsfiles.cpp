@@ -1,5 +1,6 @@
 // The settings files as files: what another program or an operator finds
 // in them, and what the program reads from files written by others.
+#include "platform/cp1251.h"
 #include "platform/serialdevice.h"
 #include "platform/settings.h"
 #include "testsupport.h"
@@ -52,6 +53,27 @@ private slots:
         // The next write puts the section right and keeps one of it.
         QVERIFY(IniFile(IniFile::Kind::Program).write(kProgram, "path", "/data/out"));
         QCOMPARE(fileBytes(IniFile::fileNameFor(IniFile::Kind::Program)), QByteArray("[path file]\npath=/data/out\n"));
+    }
+
+    // A file of an earlier installation in code page 1251 reads with its
+    // Cyrillic folder and is written back in 1251; a UTF-8 file stays UTF-8.
+    void codePageOfTheFileIsKept_data()
+    {
+        QTest::addColumn<bool>("codePage");
+        QTest::newRow("code page 1251") << true;
+        QTest::newRow("UTF-8") << false;
+    }
+    void codePageOfTheFileIsKept()
+    {
+        QFETCH(bool, codePage);
+        TempDataFolder folder;
+        const auto bytes = [codePage](const QString &text) { return codePage ? cp1251::encode(text) : text.toUtf8(); };
+        const QString file = IniFile::fileNameFor(IniFile::Kind::Kerbo);
+        writeFile(file, bytes(QStringLiteral("[Excel]\r\nFolder=C:\\Отчёты\\Школа №5\r\n")));
+        QCOMPARE(IniFile(IniFile::Kind::Kerbo).read("Excel", "Folder").toString(),
+                 QStringLiteral("C:\\Отчёты\\Школа №5"));
+        QVERIFY(IniFile(IniFile::Kind::Kerbo).write("Excel", "Password", QStringLiteral("пароль")));
+        QCOMPARE(fileBytes(file), bytes(QStringLiteral("[Excel]\nFolder=C:\\Отчёты\\Школа №5\nPassword=пароль\n")));
     }
 
     void otherSectionsAndKeysStay()

@@ -9,6 +9,7 @@
 #include "reports/statementreport.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace report;
 using Window = ArchiveSelection::Window;
@@ -52,6 +53,8 @@ private slots:
     void stops_data();
     void stops();
     void failingQueryIsReported();
+    void noNumberPrintsBlank_data();
+    void noNumberPrintsBlank();
     void excelBranchGetsVariant();
     void certificateFollowsStatement_data();
     void certificateFollowsStatement();
@@ -492,6 +495,76 @@ void tst_Statements::failingQueryIsReported()
     QCOMPARE(m_messages->texts.size(), 1);
     QVERIFY(m_messages->texts.first().startsWith("Поймано исключение :"));
     QCOMPARE(m_preview->shown, 0);
+}
+
+// A value past the 32-bit range is no number: its cell and any total over
+// it print blank, and one message names the rows and the totals.
+void tst_Statements::noNumberPrintsBlank_data()
+{
+    QTest::addColumn<double>("firstM1");
+    QTest::addColumn<bool>("everyM1"); // the second row's M1 too
+    QTest::addColumn<double>("firstQk1");
+    QTest::addColumn<bool>("certificate");
+    QTest::addColumn<QString>("firstRowM1");
+    QTest::addColumn<QString>("totals"); // q1, m1, q2, m2, dq, qk
+    QTest::addColumn<QString>("named");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double top = std::numeric_limits<float>::max();
+    QTest::newRow("finite values") << 100.0 << false << 0.5 << false << "100.00"
+                                   << "22.00|210.00|9.00|205.00|1.00|12.00"
+                                   << "";
+    QTest::newRow("infinite mass") << inf << false << 0.5 << false << ""
+                                   << "22.00||9.00|205.00|1.00|12.00"
+                                   << "строка за 01.01.2024; итоги";
+    QTest::newRow("300-digit mass") << 1e300 << false << 0.5 << false << ""
+                                    << "22.00||9.00|205.00|1.00|12.00"
+                                    << "строка за 01.01.2024; итоги";
+    QTest::newRow("sum past the 32-bit range")
+        << top << true << 0.5 << false << "340282346638529000000000000000000000000.00"
+        << "22.00||9.00|205.00|1.00|12.00"
+        << "итоги";
+    QTest::newRow("correction of -inf") << 100.0 << false << -inf << false << "100.00"
+                                        << "22.00|210.00|9.00|205.00|1.00|12.00"
+                                        << "итоги";
+    QTest::newRow("certificate increments past the range") << 100.0 << false << 0.5 << true << "100.00"
+                                                           << "22.00|210.00|9.00|205.00|1.00|12.00"
+                                                           << "справка, приращения";
+}
+
+void tst_Statements::noNumberPrintsBlank()
+{
+    QFETCH(double, firstM1);
+    QFETCH(bool, everyM1);
+    QFETCH(double, firstQk1);
+    QFETCH(bool, certificate);
+    QFETCH(QString, firstRowM1);
+    QFETCH(QString, totals);
+    QFETCH(QString, named);
+    ReportDatabase base;
+    fillCurrent();
+    db::Database::exec(QString("update %1 set M1 = ?, Qk1 = ? where tdate = ?").arg(db::quoted(base.archive())),
+                       {firstM1, firstQk1, QDate(2024, 1, 1)});
+    if (everyM1)
+        db::Database::exec(QString("update %1 set M1 = ?").arg(db::quoted(base.archive())), {firstM1});
+    const double top = std::numeric_limits<float>::max();
+    addRow(base.integral(), {{"tdate", QDate(2024, 1, 1)}, {"Q1", -top}, {"Q2", 0.0}});
+    addRow(base.integral(), {{"tdate", QDate(2024, 1, 31)}, {"Q1", top}, {"Q2", 0.0}});
+    ArchiveSelection sel = ReportDatabase::selection();
+    sel.certificate = certificate;
+    runStatement(sel, m_host);
+    QCOMPARE(m_preview->shown, 1);
+    const Page &page = m_preview->pages.first();
+    QStringList firstRow;
+    for (const PlacedBand &b : page.bands)
+        if (b.kind == BandKind::Detail && firstRow.isEmpty())
+            for (const Cell &c : b.band.cells)
+                firstRow << c.text;
+    QCOMPARE(firstRow.value(3), firstRowM1);
+    QCOMPARE(totalsLine(page).join('|'), totals);
+    QCOMPARE(m_messages->texts, named.isEmpty() ? QStringList()
+                                                : QStringList{"Значения, которые не являются числом, оставлены "
+                                                              "пустыми: " +
+                                                              named});
 }
 
 void tst_Statements::excelBranchGetsVariant()

@@ -509,6 +509,38 @@ private slots:
         QCOMPARE(page3["Label7"], "V3=" + QString(38, ' ') + "99.000 m3");
     }
 
+    // The whole cubic metres are a 64-bit integer: a float past that range
+    // is no number, so the volume line shows none and one message names it.
+    void coldWaterVolumeRange_data()
+    {
+        QTest::addColumn<float>("tenths");
+        QTest::addColumn<QString>("volume");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("2^62") << 4611686018427387904.0f << "461168601842739000.000" << false;
+        QTest::newRow("-2^63, the lowest that fits") << -9223372036854775808.0f << "-922337203685478000.000" << false;
+        QTest::newRow("2^63") << 9223372036854775808.0f << "" << true;
+        QTest::newRow("32-bit limit") << std::numeric_limits<float>::max() << "" << true;
+        QTest::newRow("negative 32-bit limit") << -std::numeric_limits<float>::max() << "" << true;
+    }
+    void coldWaterVolumeRange()
+    {
+        QFETCH(float, tenths);
+        QFETCH(QString, volume);
+        QFETCH(bool, named);
+        START_SCENARIO_RIG(rig, "rk52_v30_stats.txt")
+        rig.meter.editMemory([tenths](MeterMemory &m) { m.setRegister('K', 0x2D, meterFloatBytes(tenths) + '\0'); });
+        Lines page3;
+        QVERIFY(openStats<TStatFormM>([&](TStatFormM *w) {
+            w->PageControl1->setCurrentIndex(2);
+            page3 = linesOf(w);
+        }));
+        QCOMPARE(page3["Label7"], "V3=" + QString(38, ' ') + volume + " m3");
+        QCOMPARE(rig.messages.texts,
+                 named ? QStringList{"Объём холодной воды V3 не является числом: строка V3 оставлена пустой"}
+                       : QStringList());
+        QCOMPARE(rig.messages.endRequests, 0);
+    }
+
     // A failed attempt widens the gauge to 6 steps, also on the page of
     // three registers; the page is still read.
     void coldWaterGaugeAfterFailure()

@@ -4,9 +4,11 @@
 #include "data/subscribercursor.h"
 #include "platform/database.h"
 #include "platform/formats.h"
+#include "platform/messages.h"
 
 namespace {
 const QString kNoArchiveTable = QStringLiteral("Нет файла с архивными данными теплосчётчика");
+const QString kOpeningContext = QStringLiteral("Открытие архива");
 
 ArchiveWindowOpener &opener()
 {
@@ -72,7 +74,7 @@ std::optional<ArchiveWindowRequest> ArchiveOpening::prepare(const SubscriberCurs
         period = archivePeriod(request.zavnom, today);
     } catch (const db::DbError &e) {
         // Reported; the program goes on without the window.
-        return refuse(QStringLiteral("Поймано исключение: ") + e.text());
+        return refuse(QStringLiteral("Поймано исключение: ") + Messages::failureText(e, kOpeningContext));
     }
     if (!period)
         return refuse(kNoArchiveTable);
@@ -141,7 +143,8 @@ std::optional<QDate> ArchiveOpening::lastDailyDate(const QString &zavnom, QStrin
         }
         return daily->second;
     } catch (const db::DbError &e) {
-        *message = e.unavailable() ? e.text() : kNoArchiveTable;
+        const QString text = Messages::failureText(e, QStringLiteral("Последняя запись в архиве"));
+        *message = e.unavailable() ? text : kNoArchiveTable;
         return std::nullopt;
     }
 }

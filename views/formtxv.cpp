@@ -29,7 +29,7 @@ void TFormTXV::Button1Click()
         ColdWaterTemperature::store(DataModule1->QueryTable1->asText(QStringLiteral("zavnom")), *value);
     } catch (const db::DbError &e) {
         // Nothing stored; the operator may try again or cancel.
-        Messages::informCaught(e);
+        Messages::informCaught(e, QStringLiteral("Установить ТХВ"));
         return;
     }
     accept();

@@ -10,13 +10,49 @@ db::TableDef archiveDefForFileVersion(float version)
 }
 
 namespace {
-// The columns an imported row fills, in the order of rowValues().
+// The columns an imported row fills.
+enum class Field { tdate, thour, Q1, M1, T1, P1, Q2, M2, T2, P2, err, type, dQ, Qk, V, none };
 const QStringList kRowColumns = {"tdate", "thour", "Q1",  "M1",   "T1", "P1", "Q2", "M2",
                                  "T2",    "P2",    "err", "type", "dQ", "Qk", "V"};
 
-QVariantList rowValues(const ImportedRow &r)
+void bindField(db::BulkInsert &insert, int index, Field field, const ImportedRow &r)
 {
-    return {r.tdate, r.thour, r.Q1, r.M1, r.T1, r.P1, r.Q2, r.M2, r.T2, r.P2, r.err, r.type, r.dQ, r.Qk, r.V};
+    switch (field) {
+    case Field::tdate:
+        return insert.bind(index, r.tdate);
+    case Field::thour:
+        return insert.bind(index, r.thour);
+    case Field::Q1:
+        return insert.bind(index, r.Q1);
+    case Field::M1:
+        return insert.bind(index, r.M1);
+    case Field::T1:
+        return insert.bind(index, r.T1);
+    case Field::P1:
+        return insert.bind(index, r.P1);
+    case Field::Q2:
+        return insert.bind(index, r.Q2);
+    case Field::M2:
+        return insert.bind(index, r.M2);
+    case Field::T2:
+        return insert.bind(index, r.T2);
+    case Field::P2:
+        return insert.bind(index, r.P2);
+    case Field::err:
+        return insert.bind(index, r.err);
+    case Field::type:
+        return insert.bind(index, r.type);
+    case Field::dQ:
+        return insert.bind(index, r.dQ);
+    case Field::Qk:
+        return insert.bind(index, r.Qk);
+    case Field::V:
+        return insert.bind(index, r.V);
+    case Field::none:
+        // A column no imported row fills (Qk1: written by the heat
+        // correction only) stays null.
+        return insert.bindNull(index);
+    }
 }
 } // namespace
 
@@ -27,22 +63,19 @@ void FillTmp(const QVector<ImportedRow> &rows, const db::TableDef &def)
     // Of this connection only: its rows never reach the database file.
     db::Database::createTempTable(tmp, def);
     QStringList names;
-    QList<int> fields;
+    QList<Field> fields;
     for (const db::Column &c : def) {
         names << db::quoted(c.name);
-        fields << int(kRowColumns.indexOf(c.name, Qt::CaseInsensitive));
+        const qsizetype i = kRowColumns.indexOf(c.name, Qt::CaseInsensitive);
+        fields << (i >= 0 ? Field(i) : Field::none);
     }
-    db::Statement insert(QStringLiteral("insert into %1 (%2) values (%3)")
-                             .arg(db::quoted(tmp), names.join(QLatin1Char(',')),
-                                  QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
-    QVariantList bound(def.size());
+    db::BulkInsert insert(QStringLiteral("insert into %1 (%2) values (%3)")
+                              .arg(db::quoted(tmp), names.join(QLatin1Char(',')),
+                                   QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
     for (const ImportedRow &r : rows) {
-        const QVariantList values = rowValues(r);
-        // A column no imported row fills (Qk1: written by the heat
-        // correction only) stays null.
-        for (int i = 0; i < def.size(); ++i)
-            bound[i] = fields.at(i) >= 0 ? values.at(fields.at(i)) : QVariant();
-        insert.run(bound);
+        for (int i = 0; i < fields.size(); ++i)
+            bindField(insert, i, fields.at(i), r);
+        insert.run();
     }
 }
 

@@ -1,7 +1,9 @@
 #include "database.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -284,6 +286,116 @@ std::optional<QVariant> Statement::scalar(const QVariantList &values)
         out = q.value(0);
     q.finish();
     return out;
+}
+
+namespace {
+// The SQLite connection behind Qt's driver.
+sqlite3 *connection()
+{
+    const QVariant h = Database::handle().driver()->handle();
+    sqlite3 *const *access =
+        h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? static_cast<sqlite3 *const *>(h.constData()) : nullptr;
+    if (!access || !*access)
+        throw DbError(QStringLiteral("База данных не открыта"));
+    return *access;
+}
+
+// The error as Qt's driver words it, so that a failure reads and is
+// classed alike whichever way the statement ran.
+QSqlError driverError(sqlite3 *access, const char *what, QSqlError::ErrorType type, int code)
+{
+    return QSqlError(QString::fromLatin1(what), QString(reinterpret_cast<const QChar *>(sqlite3_errmsg16(access))),
+                     type, QString::number(code));
+}
+} // namespace
+
+BulkInsert::BulkInsert(const QString &sql) : m_sql(sql)
+{
+    sqlite3 *access = connection();
+    const int result =
+        sqlite3_prepare16_v2(access, sql.constData(), int((sql.size() + 1) * sizeof(QChar)), &m_statement, nullptr);
+    if (result != SQLITE_OK) {
+        const QSqlError error = driverError(access, "Unable to execute statement", QSqlError::StatementError, result);
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        fail(error, sql);
+    }
+}
+
+BulkInsert::~BulkInsert() { sqlite3_finalize(m_statement); }
+
+void BulkInsert::check(int result, const char *what)
+{
+    if (result != SQLITE_OK)
+        fail(driverError(sqlite3_db_handle(m_statement), what, QSqlError::StatementError, result), m_sql);
+}
+
+void BulkInsert::bindNull(int index) { check(sqlite3_bind_null(m_statement, index + 1), "Unable to bind parameters"); }
+
+void BulkInsert::bind(int index, int value)
+{
+    check(sqlite3_bind_int(m_statement, index + 1, value), "Unable to bind parameters");
+}
+
+void BulkInsert::bind(int index, double value)
+{
+    check(sqlite3_bind_double(m_statement, index + 1, value), "Unable to bind parameters");
+}
+
+void BulkInsert::bind(int index, const QString &value)
+{
+    if (value.isNull())
+        return bindNull(index);
+    check(sqlite3_bind_text16(m_statement, index + 1, value.constData(), int(value.size() * sizeof(QChar)),
+                              SQLITE_TRANSIENT),
+          "Unable to bind parameters");
+}
+
+void BulkInsert::bind(int index, const QDate &value)
+{
+    if (value.isNull())
+        return bindNull(index);
+    // yyyy-MM-dd, as QDate writes Qt::ISODate, without building a string.
+    const int year = value.year();
+    if (year < 1 || year > 9999)
+        return bind(index, value.toString(Qt::ISODate));
+    char text[10];
+    const int parts[] = {year / 1000,        year / 100 % 10,    year / 10 % 10,   year % 10,
+                         value.month() / 10, value.month() % 10, value.day() / 10, value.day() % 10};
+    for (int i = 0, p = 0; i < 10; ++i)
+        text[i] = (i == 4 || i == 7) ? '-' : char('0' + parts[p++]);
+    check(sqlite3_bind_text(m_statement, index + 1, text, 10, SQLITE_TRANSIENT), "Unable to bind parameters");
+}
+
+void BulkInsert::bind(int index, const QVariant &value)
+{
+    if (value.isNull())
+        return bindNull(index);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return bind(index, value.toInt());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return check(sqlite3_bind_int64(m_statement, index + 1, value.toLongLong()), "Unable to bind parameters");
+    case QMetaType::Double:
+        return bind(index, value.toDouble());
+    case QMetaType::QDate:
+        return bind(index, value.toDate());
+    default:
+        return bind(index, value.toString());
+    }
+}
+
+void BulkInsert::run()
+{
+    if (sqlite3_step(m_statement) != SQLITE_DONE) {
+        // The step's own code says little; the reset gives the real one.
+        const int result = sqlite3_reset(m_statement);
+        fail(driverError(sqlite3_db_handle(m_statement), "Unable to fetch row", QSqlError::ConnectionError, result),
+             m_sql);
+    }
+    check(sqlite3_reset(m_statement), "Unable to reset statement");
 }
 
 std::optional<QVariant> Database::scalar(const QString &sql, const QVariantList &values)

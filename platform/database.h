@@ -30,6 +30,8 @@
 #include <optional>
 #include <stdexcept>
 
+struct sqlite3_stmt;
+
 namespace db {
 
 enum class ColumnType { Text, Logical, Int16, Int32, Float, Date };
@@ -140,6 +142,38 @@ private:
     QString m_sql;
     QSqlQuery m_query;
     bool m_prepared = false;
+};
+
+// An insert run once for each row of a bulk load, bound straight on
+// SQLite's own statement: binding through QSqlQuery names a placeholder for
+// every value, which costs more than the insert itself. Each value is bound
+// as Qt's driver binds it (a null or null text as NULL, a date as ISO text,
+// an integer as an integer, a real as a real), so a row is stored alike
+// whichever way it went in. Prepared at once; failures throw DbError as
+// Statement does.
+class BulkInsert {
+public:
+    explicit BulkInsert(const QString &sql);
+    ~BulkInsert();
+    BulkInsert(const BulkInsert &) = delete;
+    BulkInsert &operator=(const BulkInsert &) = delete;
+
+    // Values of the next row, by position from 0.
+    void bindNull(int index);
+    void bind(int index, int value);
+    void bind(int index, double value);
+    void bind(int index, const QString &value);
+    void bind(int index, const QDate &value);
+    // A null, bool, int, 64-bit integer, real, text or date as above;
+    // another type (no caller binds a date-time or bytes here) as its text.
+    void bind(int index, const QVariant &value);
+    // Inserts the row; the values stay bound for the next one.
+    void run();
+
+private:
+    void check(int result, const char *what);
+    QString m_sql;
+    sqlite3_stmt *m_statement = nullptr;
 };
 
 // Rolls back unless committed: one statement set in one transaction.

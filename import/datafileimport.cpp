@@ -42,9 +42,19 @@ void storeAsPolled(ImportedRow &row, float fileVersion)
     }
 }
 
-QString rowKey(const ImportedRow &r)
+// A daily row is one per date, an hourly row one per date and hour.
+struct RowKey {
+    qint64 day;
+    bool hourly;
+    int hour;
+    bool operator==(const RowKey &) const = default;
+};
+size_t qHash(const RowKey &k, size_t seed = 0) { return qHashMulti(seed, k.day, k.hourly, k.hour); }
+
+RowKey rowKey(const ImportedRow &r)
 {
-    return r.type + r.tdate.toString(Qt::ISODate) + (r.type == QLatin1String("H") ? r.thour.toString() : QString());
+    const bool hourly = r.type == QLatin1String("H");
+    return {r.tdate.toJulianDay(), hourly, hourly ? r.thour.toInt() : 0};
 }
 
 } // namespace
@@ -75,9 +85,18 @@ QString groupMessageText(const GroupMessage &m)
 
 namespace {
 
+const QLatin1String kDailyMarker("sut. archiv"), kHourlyMarker("chas. archiv");
+
+// Both markers hold a point: a line without one (every record and hour
+// line) is told apart by that one quick look.
+bool holdsMarker(const QString &line, QLatin1String marker)
+{
+    return line.contains(QLatin1Char('.')) && line.contains(marker);
+}
+
 bool isSectionMarker(const QString &line)
 {
-    return line.contains(QLatin1String("sut. archiv")) || line.contains(QLatin1String("chas. archiv"));
+    return holdsMarker(line, kDailyMarker) || holdsMarker(line, kHourlyMarker);
 }
 
 // A line that begins something of its own, so it is no record line of the
@@ -102,7 +121,7 @@ WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
             out.firstSkippedLine = line;
     };
     out.rows.reserve(lines.size() / (1 + count));
-    QHash<QString, qsizetype> seen;
+    QHash<RowKey, qsizetype> seen;
     // The group whose first line is line i; returns the line after it.
     const auto group = [&](int i, const QString &dateText, const QString &hourText) {
         QString record;
@@ -119,7 +138,7 @@ WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
         switch (r.kind) {
         case RecordResult::Kind::Row: {
             // A date (and hour) that comes twice: the later group counts.
-            const QString key = rowKey(r.row);
+            const RowKey key = rowKey(r.row);
             if (const auto it = seen.constFind(key); it != seen.cend()) {
                 out.rows[*it] = r.row;
             } else {
@@ -148,11 +167,11 @@ WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
         const QString &line = lines.at(i);
         if (line.trimmed().isEmpty()) {
             ++i;
-        } else if (line.contains(QLatin1String("chas. archiv"))) {
+        } else if (holdsMarker(line, kHourlyMarker)) {
             hourly = true;
             dateText.clear();
             ++i;
-        } else if (line.contains(QLatin1String("sut. archiv"))) {
+        } else if (holdsMarker(line, kDailyMarker)) {
             hourly = false;
             ++i;
         } else if (!hourly && isDailyDateLine(line)) {

@@ -30,11 +30,12 @@ const QHash<char16_t, char> &reverse()
 
 QString cp1251::decode(const QByteArray &bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
+    // One character a byte, written in place: a data file is some 400 000.
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *to = out.data();
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        out.append(b < 0x80 ? QChar(b) : QChar(kHigh[b - 0x80]));
+        *to++ = b < 0x80 ? QChar(b) : QChar(kHigh[b - 0x80]);
     }
     return out;
 }

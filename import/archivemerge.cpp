@@ -108,12 +108,17 @@ void MergeTmpIntoArchive(const QString &zavnom, const QDate &today)
                                           "(select 1 from %2 as f where f.type=a.type and %3)")
                                .arg(t, tmp, key),
                            {today, kind});
-        // The rows the archive lacks (a join, so that the engine can index
-        // the archive for the lookup).
-        db::Database::exec(QStringLiteral("insert into %1 (%2) select %3 from %4 as f left join %1 as a on %5 "
-                                          "where f.type=? and a.rowid is null")
-                               .arg(t, cols, fcols, tmp, key),
-                           {kind});
+        // The rows the archive lacks: the rows it holds leave tmp first (the
+        // archive's index finds them), so that the insert reads tmp alone;
+        // an insert that also read the archive would have the engine copy
+        // every row aside before writing it.
+        db::Database::exec(
+            QStringLiteral("delete from %1 as f where f.type=? and exists (select 1 from %2 as a where %3)")
+                .arg(tmp, t, key),
+            {kind});
+        db::Database::exec(
+            QStringLiteral("insert into %1 (%2) select %3 from %4 as f where f.type=?").arg(t, cols, fcols, tmp),
+            {kind});
     }
 }
 

@@ -31,7 +31,8 @@ db::TableDef archiveDefForFileVersion(float version);
 void FillTmp(const QVector<ImportedRow> &rows, const db::TableDef &def);
 
 // Merges tmp into the archive table of the (validated) factory number;
-// `today` is the date the computer's clock shows.
+// `today` is the date the computer's clock shows. tmp keeps only the rows
+// that were added.
 void MergeTmpIntoArchive(const QString &zavnom, const QDate &today);
 
 } // namespace datafile

@@ -346,8 +346,21 @@ void BulkInsert::bind(int index, const QString &value)
 {
     if (value.isNull())
         return bindNull(index);
-    check(sqlite3_bind_text16(m_statement, index + 1, value.constData(), int(value.size() * sizeof(QChar)),
-                              SQLITE_TRANSIENT),
+    // A short text of plain ASCII (an error-bit text, a row type) is
+    // handed over as the UTF-8 it already is: the engine's own conversion
+    // from UTF-16 costs several times the bind.
+    char ascii[32];
+    const qsizetype n = value.size();
+    bool plain = n <= qsizetype(sizeof ascii);
+    for (qsizetype i = 0; plain && i < n; ++i) {
+        const char16_t u = value.at(i).unicode();
+        plain = u < 0x80;
+        ascii[i] = char(u);
+    }
+    if (plain)
+        return check(sqlite3_bind_text(m_statement, index + 1, ascii, int(n), SQLITE_TRANSIENT),
+                     "Unable to bind parameters");
+    check(sqlite3_bind_text16(m_statement, index + 1, value.constData(), int(n * sizeof(QChar)), SQLITE_TRANSIENT),
           "Unable to bind parameters");
 }
 
@@ -356,12 +369,13 @@ void BulkInsert::bind(int index, const QDate &value)
     if (value.isNull())
         return bindNull(index);
     // yyyy-MM-dd, as QDate writes Qt::ISODate, without building a string.
-    const int year = value.year();
+    int year = 0, month = 0, day = 0;
+    value.getDate(&year, &month, &day);
     if (year < 1 || year > 9999)
         return bind(index, value.toString(Qt::ISODate));
     char text[10];
-    const int parts[] = {year / 1000,        year / 100 % 10,    year / 10 % 10,   year % 10,
-                         value.month() / 10, value.month() % 10, value.day() / 10, value.day() % 10};
+    const int parts[] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
+                         month / 10,  month % 10,      day / 10,       day % 10};
     for (int i = 0, p = 0; i < 10; ++i)
         text[i] = (i == 4 || i == 7) ? '-' : char('0' + parts[p++]);
     check(sqlite3_bind_text(m_statement, index + 1, text, 10, SQLITE_TRANSIENT), "Unable to bind parameters");

@@ -3,7 +3,6 @@
 #include "archive/archivestore.h"
 #include "data/datamodule.h"
 #include "import/archivemerge.h"
-#include "platform/cp1251.h"
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "platform/pump.h"
@@ -109,7 +108,7 @@ bool beginsSomething(const QString &line)
 
 } // namespace
 
-WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
+WalkResult walkSections(const FileLines &lines, const DataFileHeader &header)
 {
     WalkResult out;
     const int count = recordLinesPerGroup(header.version);
@@ -122,28 +121,34 @@ WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
     };
     out.rows.reserve(lines.size() / (1 + count));
     QHash<RowKey, qsizetype> seen;
+    seen.reserve(out.rows.capacity());
     // The group whose first line is line i; returns the line after it.
     const auto group = [&](int i, const QString &dateText, const QString &hourText) {
         QString record;
         int taken = 0;
-        while (taken < count && i + 1 + taken < n && !beginsSomething(lines.at(i + 1 + taken)))
-            record += lines.at(i + 1 + taken++);
+        while (taken < count && i + 1 + taken < n) {
+            const QString line = lines.at(i + 1 + taken);
+            if (beginsSomething(line))
+                break;
+            record += line;
+            ++taken;
+        }
         const int next = i + 1 + taken;
         // A group cut off by the end of the file.
         if (taken < count && next >= n) {
             skip(i);
             return next;
         }
-        const RecordResult r = ParseFileRecord(record, header, dateText, hourText);
+        RecordResult r = ParseFileRecord(record, header, dateText, hourText);
         switch (r.kind) {
         case RecordResult::Kind::Row: {
             // A date (and hour) that comes twice: the later group counts.
             const RowKey key = rowKey(r.row);
             if (const auto it = seen.constFind(key); it != seen.cend()) {
-                out.rows[*it] = r.row;
+                out.rows[*it] = std::move(r.row);
             } else {
                 seen.insert(key, out.rows.size());
-                out.rows << r.row;
+                out.rows << std::move(r.row);
             }
             break;
         }
@@ -164,7 +169,7 @@ WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
     QString dateText;
     int i = kFirstSectionLine;
     while (i < n && !out.problem) {
-        const QString &line = lines.at(i);
+        const QString line = lines.at(i);
         if (line.trimmed().isEmpty()) {
             ++i;
         } else if (holdsMarker(line, kHourlyMarker)) {
@@ -274,10 +279,10 @@ ImportOutcome ImportDataFile(const QString &path, const QDate &today)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refused(describe({QStringLiteral("Не удалось прочитать файл"), -1}, path));
-    const QStringList lines = splitLines(cp1251::decode(file.readAll()));
+    const FileLines lines(file.readAll());
     file.close();
 
-    const HeaderResult header = readHeader(lines);
+    const HeaderResult header = readHeader(lines.first(kFirstSectionLine));
     if (!header.header)
         return refused(describe(header.problem, path));
     const DataFileHeader &h = *header.header;

@@ -45,7 +45,7 @@ struct WalkResult {
 };
 
 // Walks the daily and hourly sections from line 12. Shows nothing.
-WalkResult walkSections(const QStringList &lines, const DataFileHeader &header);
+WalkResult walkSections(const FileLines &lines, const DataFileHeader &header);
 
 // A skipped group's message as shown: its text and the file line.
 QString groupMessageText(const GroupMessage &m);

@@ -7,6 +7,7 @@
 #include "platform/formats.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -165,7 +166,18 @@ double stored(double value, int decimals) { return Formats::fixedValue(value, de
 // Up to 15 significant digits, trailing zeros dropped.
 double storedGeneral(double value) { return QString::number(value, 'g', 15).toDouble(); }
 
-QString errorBits(std::uint64_t byte) { return codec::ByteToBitText(unsigned(byte & 0xFFu)); }
+// The 256 texts are made once: the rows share them instead of each holding
+// a copy of its own.
+QString errorBits(std::uint64_t byte)
+{
+    static const std::array<QString, 256> texts = [] {
+        std::array<QString, 256> t;
+        for (unsigned b = 0; b < 256; ++b)
+            t[b] = codec::ByteToBitText(b);
+        return t;
+    }();
+    return texts[byte & 0xFFu];
+}
 
 // The row with the columns every layout fills alike; heat and mass are
 // the layout's own, rounded to the decimals of their channel.
@@ -239,7 +251,7 @@ RecordResult ParseFileRecordV1(const QString &record, const QString &dateText, c
     const double dq = heatOfPeriod(variant, q1v, q2v).value_or(0.0);
     if (dq >= 0)
         row.dQ = daily ? stored(dq, 3) : storedGeneral(dq);
-    return {RecordResult::Kind::Row, row, {}};
+    return {RecordResult::Kind::Row, std::move(row), {}};
 }
 
 RecordResult ParseFileRecordV2(const QString &record, const QString &dateText, const QString &type,
@@ -289,7 +301,7 @@ RecordResult ParseFileRecordV2(const QString &record, const QString &dateText, c
     ImportedRow row = makeRow(key.date, hour, type, {q1, q2, m1, m2, t1, t2, p1, p2, err}, decimals, decimals);
     if (*dq >= 0)
         row.dQ = stored(*dq, 3);
-    return {RecordResult::Kind::Row, row, {}};
+    return {RecordResult::Kind::Row, std::move(row), {}};
 }
 
 RecordResult ParseFileRecordV3(const QString &record, const QString &dateText, const QString &type,
@@ -339,7 +351,7 @@ RecordResult ParseFileRecordV3(const QString &record, const QString &dateText, c
     ImportedRow row = makeRow(key.date, hour, type, {q1, q2, m1, m2, t1, t2, p1, p2, err}, d.q, d.q);
     row.Qk = stored(codec::DecodeMeterFloat(qkw), d.qk);
     row.V = stored(v * 0.1, d.v);
-    return {RecordResult::Kind::Row, row, {}};
+    return {RecordResult::Kind::Row, std::move(row), {}};
 }
 
 } // namespace datafile

@@ -28,7 +28,7 @@ const QHash<char16_t, char> &reverse()
 }
 } // namespace
 
-QString cp1251::decode(const QByteArray &bytes)
+QString cp1251::decode(QByteArrayView bytes)
 {
     // One character a byte, written in place: a data file is some 400 000.
     QString out(bytes.size(), Qt::Uninitialized);

@@ -302,11 +302,8 @@ ImportOutcome ImportDataFile(const QString &path, const QDate &today)
         recordMeter(h);
         recordSubscriber(h);
         const db::TableDef def = archiveDefForFileVersion(h.version);
-        FillTmp(walk.rows, def);
         TDataModule1::createArchiveIfMissing(h.zavnom, def);
-        if (!walk.rows.isEmpty())
-            MergeTmpIntoArchive(h.zavnom, today);
-        db::Database::dropTable(QString::fromLatin1(kTmp));
+        MergeRowsIntoArchive(walk.rows, def, h.zavnom, today);
         tx.commit();
     } catch (const db::DbError &e) {
         if (e.unavailable())

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace db {
@@ -309,7 +310,7 @@ QSqlError driverError(sqlite3 *access, const char *what, QSqlError::ErrorType ty
 }
 } // namespace
 
-BulkInsert::BulkInsert(const QString &sql) : m_sql(sql)
+SqliteStatement::SqliteStatement(const QString &sql) : m_sql(sql)
 {
     sqlite3 *access = connection();
     const int result =
@@ -320,36 +321,52 @@ BulkInsert::BulkInsert(const QString &sql) : m_sql(sql)
         m_statement = nullptr;
         fail(error, sql);
     }
+    m_texts.resize(size_t(sqlite3_bind_parameter_count(m_statement)));
 }
 
-BulkInsert::~BulkInsert() { sqlite3_finalize(m_statement); }
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
 
-void BulkInsert::check(int result, const char *what)
+void SqliteStatement::check(int result, const char *what)
 {
     if (result != SQLITE_OK)
         fail(driverError(sqlite3_db_handle(m_statement), what, QSqlError::StatementError, result), m_sql);
 }
 
-void BulkInsert::bindNull(int index) { check(sqlite3_bind_null(m_statement, index + 1), "Unable to bind parameters"); }
+void SqliteStatement::bindNull(int index)
+{
+    check(sqlite3_bind_null(m_statement, index + 1), "Unable to bind parameters");
+}
 
-void BulkInsert::bind(int index, int value)
+void SqliteStatement::bind(int index, int value)
 {
     check(sqlite3_bind_int(m_statement, index + 1, value), "Unable to bind parameters");
 }
 
-void BulkInsert::bind(int index, double value)
+void SqliteStatement::bind(int index, double value)
 {
     check(sqlite3_bind_double(m_statement, index + 1, value), "Unable to bind parameters");
 }
 
-void BulkInsert::bind(int index, const QString &value)
+void SqliteStatement::bindText(int index, const char *text, int size)
+{
+    if (index >= 0 && size_t(index) < m_texts.size() && size_t(size) <= sizeof m_texts[0].text) {
+        TextSlot &slot = m_texts[size_t(index)];
+        if (text != slot.text)
+            std::memcpy(slot.text, text, size_t(size));
+        return check(sqlite3_bind_text(m_statement, index + 1, slot.text, size, SQLITE_STATIC),
+                     "Unable to bind parameters");
+    }
+    check(sqlite3_bind_text(m_statement, index + 1, text, size, SQLITE_TRANSIENT), "Unable to bind parameters");
+}
+
+void SqliteStatement::bind(int index, const QString &value)
 {
     if (value.isNull())
         return bindNull(index);
     // A short text of plain ASCII (an error-bit text, a row type) is
     // handed over as the UTF-8 it already is: the engine's own conversion
     // from UTF-16 costs several times the bind.
-    char ascii[32];
+    char ascii[sizeof m_texts[0].text];
     const qsizetype n = value.size();
     bool plain = n <= qsizetype(sizeof ascii);
     for (qsizetype i = 0; plain && i < n; ++i) {
@@ -357,17 +374,22 @@ void BulkInsert::bind(int index, const QString &value)
         plain = u < 0x80;
         ascii[i] = char(u);
     }
-    if (plain)
-        return check(sqlite3_bind_text(m_statement, index + 1, ascii, int(n), SQLITE_TRANSIENT),
-                     "Unable to bind parameters");
+    if (plain) {
+        if (index >= 0 && size_t(index) < m_texts.size())
+            m_texts[size_t(index)].holdsDay = false;
+        return bindText(index, ascii, int(n));
+    }
     check(sqlite3_bind_text16(m_statement, index + 1, value.constData(), int(n * sizeof(QChar)), SQLITE_TRANSIENT),
           "Unable to bind parameters");
 }
 
-void BulkInsert::bind(int index, const QDate &value)
+void SqliteStatement::bind(int index, const QDate &value)
 {
     if (value.isNull())
         return bindNull(index);
+    TextSlot *slot = index >= 0 && size_t(index) < m_texts.size() ? &m_texts[size_t(index)] : nullptr;
+    if (slot && slot->holdsDay && slot->day == value.toJulianDay())
+        return bindText(index, slot->text, 10);
     // yyyy-MM-dd, as QDate writes Qt::ISODate, without building a string.
     int year = 0, month = 0, day = 0;
     value.getDate(&year, &month, &day);
@@ -378,10 +400,14 @@ void BulkInsert::bind(int index, const QDate &value)
                          month / 10,  month % 10,      day / 10,       day % 10};
     for (int i = 0, p = 0; i < 10; ++i)
         text[i] = (i == 4 || i == 7) ? '-' : char('0' + parts[p++]);
-    check(sqlite3_bind_text(m_statement, index + 1, text, 10, SQLITE_TRANSIENT), "Unable to bind parameters");
+    bindText(index, text, 10);
+    if (slot) {
+        slot->day = value.toJulianDay();
+        slot->holdsDay = true;
+    }
 }
 
-void BulkInsert::bind(int index, const QVariant &value)
+void SqliteStatement::bind(int index, const QVariant &value)
 {
     if (value.isNull())
         return bindNull(index);
@@ -401,15 +427,17 @@ void BulkInsert::bind(int index, const QVariant &value)
     }
 }
 
-void BulkInsert::run()
+bool SqliteStatement::run()
 {
-    if (sqlite3_step(m_statement) != SQLITE_DONE) {
+    const int step = sqlite3_step(m_statement);
+    if (step != SQLITE_DONE && step != SQLITE_ROW) {
         // The step's own code says little; the reset gives the real one.
         const int result = sqlite3_reset(m_statement);
         fail(driverError(sqlite3_db_handle(m_statement), "Unable to fetch row", QSqlError::ConnectionError, result),
              m_sql);
     }
     check(sqlite3_reset(m_statement), "Unable to reset statement");
+    return step == SQLITE_ROW;
 }
 
 std::optional<QVariant> Database::scalar(const QString &sql, const QVariantList &values)

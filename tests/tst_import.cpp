@@ -700,8 +700,7 @@ void tst_Import::merge()
     }
     {
         db::Transaction tx;
-        FillTmp(rows, archiveDefForFileVersion(2.1f));
-        MergeTmpIntoArchive(zavnom, QDate(2012, 3, 10));
+        MergeRowsIntoArchive(rows, archiveDefForFileVersion(2.1f), zavnom, QDate(2012, 3, 10));
         tx.commit();
     }
     QStringList got;

@@ -11,8 +11,8 @@
 // that is no hour, a group cut off by the end of the file, a line that
 // belongs to no group), counted for the closing message. The sections may
 // come in either order. Then, in one transaction: the meter row, the
-// subscriber row, tmp, the archive table and the merge. A failure there
-// rolls everything back.
+// subscriber row, the archive table and the merge of the rows into it. A
+// failure there rolls everything back.
 
 #include "import/datafile.h"
 #include "import/recordparsers.h"

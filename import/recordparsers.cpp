@@ -122,8 +122,8 @@ namespace {
 
 // How a parser takes a group whose date line is no calendar date.
 enum class BadDate {
-    EndsTheFile,   // versions 1 and 2: the file cannot be imported
-    SkipsTheGroup, // version 3: the row cannot be written
+    EndsTheFile, // versions 1 and 2: the file cannot be imported
+    ReadsOn,     // version 3: the fields are read all the same (the key's date stays invalid)
 };
 
 // The group's date and, for an hourly group, its hour; or what becomes of
@@ -152,10 +152,8 @@ GroupKey readGroupKey(const QString &dateText, bool hourly, const QString &hourT
         key.hour = hour;
     }
     key.date = dateOfLine(dateText);
-    if (!key.date.isValid())
-        key.failure = badDate == BadDate::EndsTheFile
-                          ? malformed(QStringLiteral("Неверная дата: ") + dateText)
-                          : rejected(QStringLiteral("Ошибка записи параметров теплоснабжения \n  в базу данных  "));
+    if (!key.date.isValid() && badDate == BadDate::EndsTheFile)
+        key.failure = malformed(QStringLiteral("Неверная дата: ") + dateText);
     return key;
 }
 
@@ -310,13 +308,17 @@ RecordResult ParseFileRecordV3(const QString &record, const QString &dateText, c
     const bool hourly = type == QLatin1String("H");
     if (record.size() != 64)
         return rejected(damagedFileText(), 1);
-    const GroupKey key = readGroupKey(dateText, hourly, hourText, BadDate::SkipsTheGroup);
+    const GroupKey key = readGroupKey(dateText, hourly, hourText, BadDate::ReadsOn);
     if (key.failure)
         return *key.failure;
 
-    // Messages name the day in the short date format in force.
+    // Messages name the day in the short date format in force. A date line
+    // that is no calendar date (31.02) cannot be named: the check fails as
+    // a whole, with the parser's own message.
     const auto rangeMessage = [&key](const char *field) {
         return [=, &key] {
+            if (!key.date.isValid())
+                return QStringLiteral("Ошибка в расчёте параметров теплоснабжения");
             return QStringLiteral("Ошибка в расчете ") + QLatin1String(field) + QStringLiteral(" за   ") +
                    Formats::dateToText(key.date);
         };
@@ -345,6 +347,10 @@ RecordResult ParseFileRecordV3(const QString &record, const QString &dateText, c
     const auto err = f.read({63}, "err");
     if (f.failed())
         return f.rejectedGroup();
+    // A record whose fields all pass but whose date is no date cannot be
+    // stored.
+    if (!key.date.isValid())
+        return rejected(QStringLiteral("Ошибка записи параметров теплоснабжения \n  в базу данных  "));
 
     const ArchiveFormat::Decimals d = DailyFormatV3().decimals();
     const QVariant hour = hourly ? key.hour : QVariant(int(hourByte));

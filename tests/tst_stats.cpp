@@ -744,17 +744,17 @@ private slots:
     // silence.
     void modemLine_data()
     {
-        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("threeChannel");
         QTest::addColumn<int>("timeout");
-        QTest::newRow("two-channel") << 29 << 2000;
-        QTest::newRow("three-channel") << 30 << 3000;
+        QTest::newRow("two-channel") << false << 2000;
+        QTest::newRow("three-channel") << true << 3000;
     }
     void modemLine()
     {
-        QFETCH(int, version);
+        QFETCH(bool, threeChannel);
         QFETCH(int, timeout);
-        START_SCENARIO_RIG(rig, "rk52_v29_stats.txt")
-        setVersion(rig, version);
+        const QString scenario = threeChannel ? "rk52_v30_stats.txt" : "rk52_v29_stats.txt";
+        START_SCENARIO_RIG(rig, scenario)
         db::Database::exec("update abonent set modem='true'");
         DataModule1->QueryTable1->refresh();
         MainForm->Comm1->setPortName(rig.meter.slavePath());
@@ -762,7 +762,7 @@ private slots:
         MainForm->CheckBox4->setChecked(true);
         int allowed = 0;
         auto look = [&](StatWindow *w) { allowed = w->meterLink()->silenceTimeout(); };
-        const bool opened = version >= 30 ? openStats<TStatFormM>(look) : openStats<TStatForm>(look);
+        const bool opened = threeChannel ? openStats<TStatFormM>(look) : openStats<TStatForm>(look);
         QVERIFY(opened);
         QCOMPARE(allowed, timeout);
         QVERIFY(MainForm->Comm1->isOpen());

@@ -55,6 +55,7 @@ QString writeYear(const QString &folder, int &records)
         f.write(cp1251::encode(lines.join("\r\n") + "\r\n"));
     return path;
 }
+
 // Seconds of a bare bulk insert of `rows` archive rows into a fresh file.
 double bareInsertSeconds(const QString &folder, int rows, int run)
 {
@@ -116,8 +117,8 @@ int main(int argc, char **argv)
         bare.push_back(bareInsertSeconds(folder.path(), records, run));
     std::sort(bare.begin(), bare.end());
     const double bareSeconds = bare.at(1);
-    std::printf("bare SQLite insert of %d rows: %.4f s (median of %.4f, %.4f, %.4f)\n", records, bareSeconds,
-                bare.at(0), bare.at(1), bare.at(2));
+    std::printf("bare SQLite insert of %d rows: %.4f s (runs: %.4f, %.4f, %.4f)\n", records, bareSeconds, bare.at(0),
+                bare.at(1), bare.at(2));
 
     for (const char *pass : {"into an empty archive", "into the filled archive"}) {
         QElapsedTimer t;

@@ -303,7 +303,8 @@ ImportOutcome ImportDataFile(const QString &path, const QDate &today)
         recordSubscriber(h);
         const db::TableDef def = archiveDefForFileVersion(h.version);
         TDataModule1::createArchiveIfMissing(h.zavnom, def);
-        MergeRowsIntoArchive(walk.rows, def, h.zavnom, today);
+        if (!walk.rows.isEmpty())
+            MergeRowsIntoArchive(walk.rows, def, h.zavnom, today);
         tx.commit();
     } catch (const db::DbError &e) {
         if (e.unavailable())

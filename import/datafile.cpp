@@ -1,6 +1,7 @@
 #include "datafile.h"
 
 #include "link/metercodec.h"
+#include "platform/cp1251.h"
 #include "platform/database.h"
 
 #include <cmath>
@@ -15,22 +16,59 @@ QString describe(const FileProblem &problem, const QString &filePath)
     return text;
 }
 
-QStringList splitLines(const QString &text)
+namespace {
+char16_t unit(QChar c) { return c.unicode(); }
+char16_t unit(char c) { return static_cast<unsigned char>(c); }
+bool isBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
+
+// Hands each line of `text` to `line` as its position and length, without
+// its break (CR LF, LF or CR); a break after the last line gives no empty
+// line.
+template <typename Text, typename Line> void forEachLine(Text text, Line line)
 {
-    QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+        const char16_t c = unit(text[i]);
+        if (!isBreak(c))
             continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+        line(start, i - start);
+        if (c == u'\r' && i + 1 < n && unit(text[i + 1]) == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines << text.mid(start);
+        line(start, n - start);
+}
+} // namespace
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    forEachLine(QStringView(text), [&](qsizetype start, qsizetype size) { lines << text.mid(start, size); });
+    return lines;
+}
+
+FileLines::FileLines(const QByteArray &bytes) : m_bytes(bytes)
+{
+    forEachLine(QByteArrayView(m_bytes), [this](qsizetype start, qsizetype) { m_starts.push_back(start); });
+}
+
+QString FileLines::at(qsizetype i) const
+{
+    // A line ends at the first break after its start, or with the file.
+    const QByteArrayView rest = QByteArrayView(m_bytes).sliced(m_starts.at(size_t(i)));
+    qsizetype size = 0;
+    while (size < rest.size() && !isBreak(unit(rest[size])))
+        ++size;
+    return cp1251::decode(rest.first(size));
+}
+
+QStringList FileLines::first(qsizetype n) const
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < qMin(n, size()); ++i)
+        lines << at(i);
     return lines;
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace datafile {
 
@@ -29,6 +30,22 @@ QString describe(const FileProblem &problem, const QString &filePath);
 // Splits decoded text into lines without their breaks; a break after the
 // last line gives no empty line.
 QStringList splitLines(const QString &text);
+// A file's lines as splitLines() cuts them, decoded from code page 1251
+// one at a time as they are asked for: a year's file holds some 40 000
+// lines, and a string for each at once would be most of what an import
+// holds in memory.
+class FileLines {
+public:
+    explicit FileLines(const QByteArray &bytes);
+    qsizetype size() const { return qsizetype(m_starts.size()); }
+    QString at(qsizetype i) const;
+    // The first n lines, all of them in a shorter file.
+    QStringList first(qsizetype n) const;
+
+private:
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_starts;
+};
 
 enum class Section { Daily, Hourly };
 

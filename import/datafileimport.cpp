@@ -3,7 +3,6 @@
 #include "archive/archivestore.h"
 #include "data/datamodule.h"
 #include "import/archivemerge.h"
-#include "platform/cp1251.h"
 #include "platform/database.h"
 #include "platform/messages.h"
 #include "platform/pump.h"
@@ -42,9 +41,19 @@ void storeAsPolled(ImportedRow &row, float fileVersion)
     }
 }
 
-QString rowKey(const ImportedRow &r)
+// A daily row is one per date, an hourly row one per date and hour.
+struct RowKey {
+    qint64 day;
+    bool hourly;
+    int hour;
+    bool operator==(const RowKey &) const = default;
+};
+size_t qHash(const RowKey &k, size_t seed = 0) { return qHashMulti(seed, k.day, k.hourly, k.hour); }
+
+RowKey rowKey(const ImportedRow &r)
 {
-    return r.type + r.tdate.toString(Qt::ISODate) + (r.type == QLatin1String("H") ? r.thour.toString() : QString());
+    const bool hourly = r.type == QLatin1String("H");
+    return {r.tdate.toJulianDay(), hourly, hourly ? r.thour.toInt() : 0};
 }
 
 } // namespace
@@ -75,9 +84,18 @@ QString groupMessageText(const GroupMessage &m)
 
 namespace {
 
+const QLatin1String kDailyMarker("sut. archiv"), kHourlyMarker("chas. archiv");
+
+// Both markers hold a point: a line without one (every record and hour
+// line) is told apart by that one quick look.
+bool holdsMarker(const QString &line, QLatin1String marker)
+{
+    return line.contains(QLatin1Char('.')) && line.contains(marker);
+}
+
 bool isSectionMarker(const QString &line)
 {
-    return line.contains(QLatin1String("sut. archiv")) || line.contains(QLatin1String("chas. archiv"));
+    return holdsMarker(line, kDailyMarker) || holdsMarker(line, kHourlyMarker);
 }
 
 // A line that begins something of its own, so it is no record line of the
@@ -90,7 +108,7 @@ bool beginsSomething(const QString &line)
 
 } // namespace
 
-WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
+WalkResult walkSections(const FileLines &lines, const DataFileHeader &header)
 {
     WalkResult out;
     const int count = recordLinesPerGroup(header.version);
@@ -102,29 +120,35 @@ WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
             out.firstSkippedLine = line;
     };
     out.rows.reserve(lines.size() / (1 + count));
-    QHash<QString, qsizetype> seen;
+    QHash<RowKey, qsizetype> seen;
+    seen.reserve(out.rows.capacity());
     // The group whose first line is line i; returns the line after it.
     const auto group = [&](int i, const QString &dateText, const QString &hourText) {
         QString record;
         int taken = 0;
-        while (taken < count && i + 1 + taken < n && !beginsSomething(lines.at(i + 1 + taken)))
-            record += lines.at(i + 1 + taken++);
+        while (taken < count && i + 1 + taken < n) {
+            const QString line = lines.at(i + 1 + taken);
+            if (beginsSomething(line))
+                break;
+            record += line;
+            ++taken;
+        }
         const int next = i + 1 + taken;
         // A group cut off by the end of the file.
         if (taken < count && next >= n) {
             skip(i);
             return next;
         }
-        const RecordResult r = ParseFileRecord(record, header, dateText, hourText);
+        RecordResult r = ParseFileRecord(record, header, dateText, hourText);
         switch (r.kind) {
         case RecordResult::Kind::Row: {
             // A date (and hour) that comes twice: the later group counts.
-            const QString key = rowKey(r.row);
+            const RowKey key = rowKey(r.row);
             if (const auto it = seen.constFind(key); it != seen.cend()) {
-                out.rows[*it] = r.row;
+                out.rows[*it] = std::move(r.row);
             } else {
                 seen.insert(key, out.rows.size());
-                out.rows << r.row;
+                out.rows << std::move(r.row);
             }
             break;
         }
@@ -145,14 +169,14 @@ WalkResult walkSections(const QStringList &lines, const DataFileHeader &header)
     QString dateText;
     int i = kFirstSectionLine;
     while (i < n && !out.problem) {
-        const QString &line = lines.at(i);
+        const QString line = lines.at(i);
         if (line.trimmed().isEmpty()) {
             ++i;
-        } else if (line.contains(QLatin1String("chas. archiv"))) {
+        } else if (holdsMarker(line, kHourlyMarker)) {
             hourly = true;
             dateText.clear();
             ++i;
-        } else if (line.contains(QLatin1String("sut. archiv"))) {
+        } else if (holdsMarker(line, kDailyMarker)) {
             hourly = false;
             ++i;
         } else if (!hourly && isDailyDateLine(line)) {
@@ -255,10 +279,10 @@ ImportOutcome ImportDataFile(const QString &path, const QDate &today)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refused(describe({QStringLiteral("Не удалось прочитать файл"), -1}, path));
-    const QStringList lines = splitLines(cp1251::decode(file.readAll()));
+    const FileLines lines(file.readAll());
     file.close();
 
-    const HeaderResult header = readHeader(lines);
+    const HeaderResult header = readHeader(lines.first(kFirstSectionLine));
     if (!header.header)
         return refused(describe(header.problem, path));
     const DataFileHeader &h = *header.header;
@@ -278,11 +302,9 @@ ImportOutcome ImportDataFile(const QString &path, const QDate &today)
         recordMeter(h);
         recordSubscriber(h);
         const db::TableDef def = archiveDefForFileVersion(h.version);
-        FillTmp(walk.rows, def);
         TDataModule1::createArchiveIfMissing(h.zavnom, def);
         if (!walk.rows.isEmpty())
-            MergeTmpIntoArchive(h.zavnom, today);
-        db::Database::dropTable(QString::fromLatin1(kTmp));
+            MergeRowsIntoArchive(walk.rows, def, h.zavnom, today);
         tx.commit();
     } catch (const db::DbError &e) {
         const QString text = Messages::failureText(e, QStringLiteral("Чтение файла данных ") + path);

@@ -11,8 +11,8 @@
 // that is no hour, a group cut off by the end of the file, a line that
 // belongs to no group), counted for the closing message. The sections may
 // come in either order. Then, in one transaction: the meter row, the
-// subscriber row, tmp, the archive table and the merge. A failure there
-// rolls everything back.
+// subscriber row, the archive table and the merge of the rows into it. A
+// failure there rolls everything back.
 
 #include "import/datafile.h"
 #include "import/recordparsers.h"
@@ -45,7 +45,7 @@ struct WalkResult {
 };
 
 // Walks the daily and hourly sections from line 12. Shows nothing.
-WalkResult walkSections(const QStringList &lines, const DataFileHeader &header);
+WalkResult walkSections(const FileLines &lines, const DataFileHeader &header);
 
 // A skipped group's message as shown: its text and the file line.
 QString groupMessageText(const GroupMessage &m);

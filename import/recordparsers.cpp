@@ -7,6 +7,7 @@
 #include "platform/formats.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -39,29 +40,31 @@ QString conversionMessage(const char *field)
 
 // Reads the fields of one record. A field is the record's bytes in reading
 // order, each byte named by the position of its first character (from 1).
-// The first field that is not hexadecimal is kept as the failure.
+// The first field that is not hexadecimal is kept as the failure. A field
+// is read straight from the record's characters: texts are built only for
+// a message.
 class FieldReader {
 public:
     explicit FieldReader(const QString &record) : m_record(record) {}
 
     std::uint64_t read(std::initializer_list<int> positions, const char *field, const char *tail = "")
     {
-        const QString text = characters(positions);
-        const auto v = codec::hexValue(text);
-        if (!v) {
-            if (m_failure.isEmpty()) {
-                m_failure = conversionMessage(field) + text + QLatin1String(tail);
-                m_failedAt = std::min(positions);
-            }
-            return 0;
+        std::uint64_t v = 0;
+        for (int p : positions) {
+            const int high = p <= m_record.size() ? codec::hexDigit(m_record.at(p - 1)) : -1;
+            const int low = p < m_record.size() ? codec::hexDigit(m_record.at(p)) : -1;
+            if (high < 0 || low < 0)
+                return unreadable(positions, field, tail);
+            v = (v << 8) | unsigned(high << 4 | low);
         }
-        return *v;
+        return v;
     }
     // A value read but refused: the group's failure, unless one came first.
-    void check(bool ok, const QString &message, int position)
+    // The message is asked for only then.
+    template <typename Message> void check(bool ok, Message message, int position)
     {
         if (!ok && m_failure.isEmpty()) {
-            m_failure = message;
+            m_failure = message();
             m_failedAt = position;
         }
     }
@@ -80,6 +83,19 @@ public:
     RecordResult rejectedGroup() const { return rejected(m_failure, failedLine()); }
 
 private:
+    // A field whose characters are not all hexadecimal digits (or that
+    // the record is too short for).
+    std::uint64_t unreadable(std::initializer_list<int> positions, const char *field, const char *tail)
+    {
+        const QString text = characters(positions);
+        if (const auto v = codec::hexValue(text))
+            return *v;
+        if (m_failure.isEmpty()) {
+            m_failure = conversionMessage(field) + text + QLatin1String(tail);
+            m_failedAt = std::min(positions);
+        }
+        return 0;
+    }
     int failedLine() const { return 1 + (m_failedAt - 1) / kLineChars; }
     const QString &m_record;
     QString m_failure;
@@ -92,18 +108,22 @@ QDate dateOfLine(const QString &dateText)
 {
     if (dateText.size() != 10)
         return {};
-    for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+    int digits[10] = {};
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
         if (!dateText.at(i).isDigit() || dateText.at(i).unicode() > '9')
             return {};
-    return QDate(dateText.mid(6, 4).toInt(), dateText.mid(3, 2).toInt(), dateText.mid(0, 2).toInt());
+        digits[i] = dateText.at(i).unicode() - '0';
+    }
+    return QDate(digits[6] * 1000 + digits[7] * 100 + digits[8] * 10 + digits[9], digits[3] * 10 + digits[4],
+                 digits[0] * 10 + digits[1]);
 }
 
 namespace {
 
 // How a parser takes a group whose date line is no calendar date.
 enum class BadDate {
-    EndsTheFile,   // versions 1 and 2: the file cannot be imported
-    SkipsTheGroup, // version 3: the row cannot be written
+    EndsTheFile, // versions 1 and 2: the file cannot be imported
+    ReadsOn,     // version 3: the fields are read all the same (the key's date stays invalid)
 };
 
 // The group's date and, for an hourly group, its hour; or what becomes of
@@ -124,7 +144,7 @@ GroupKey readGroupKey(const QString &dateText, bool hourly, const QString &hourT
     }
     if (hourly) {
         bool ok = false;
-        const int hour = hourText.right(2).toInt(&ok);
+        const int hour = QStringView(hourText).right(2).toInt(&ok);
         if (hourText.size() != 6 || !ok || hour == -1) {
             key.failure = skipped();
             return key;
@@ -132,10 +152,8 @@ GroupKey readGroupKey(const QString &dateText, bool hourly, const QString &hourT
         key.hour = hour;
     }
     key.date = dateOfLine(dateText);
-    if (!key.date.isValid())
-        key.failure = badDate == BadDate::EndsTheFile
-                          ? malformed(QStringLiteral("Неверная дата: ") + dateText)
-                          : rejected(QStringLiteral("Ошибка записи параметров теплоснабжения \n  в базу данных  "));
+    if (!key.date.isValid() && badDate == BadDate::EndsTheFile)
+        key.failure = malformed(QStringLiteral("Неверная дата: ") + dateText);
     return key;
 }
 
@@ -146,7 +164,18 @@ double stored(double value, int decimals) { return Formats::fixedValue(value, de
 // Up to 15 significant digits, trailing zeros dropped.
 double storedGeneral(double value) { return QString::number(value, 'g', 15).toDouble(); }
 
-QString errorBits(std::uint64_t byte) { return codec::ByteToBitText(unsigned(byte & 0xFFu)); }
+// The 256 texts are made once: the rows share them instead of each holding
+// a copy of its own.
+QString errorBits(std::uint64_t byte)
+{
+    static const std::array<QString, 256> texts = [] {
+        std::array<QString, 256> t;
+        for (unsigned b = 0; b < 256; ++b)
+            t[b] = codec::ByteToBitText(b);
+        return t;
+    }();
+    return texts[byte & 0xFFu];
+}
 
 // The row with the columns every layout fills alike; heat and mass are
 // the layout's own, rounded to the decimals of their channel.
@@ -220,7 +249,7 @@ RecordResult ParseFileRecordV1(const QString &record, const QString &dateText, c
     const double dq = heatOfPeriod(variant, q1v, q2v).value_or(0.0);
     if (dq >= 0)
         row.dQ = daily ? stored(dq, 3) : storedGeneral(dq);
-    return {RecordResult::Kind::Row, row, {}};
+    return {RecordResult::Kind::Row, std::move(row), {}};
 }
 
 RecordResult ParseFileRecordV2(const QString &record, const QString &dateText, const QString &type,
@@ -234,19 +263,24 @@ RecordResult ParseFileRecordV2(const QString &record, const QString &dateText, c
         return *key.failure;
 
     // Messages name the day as yyyy.mm.dd.
-    const QString day =
-        dateText.mid(6, 4) + QLatin1Char('.') + dateText.mid(3, 2) + QLatin1Char('.') + dateText.mid(0, 2);
+    const auto rangeMessage = [&dateText](const char *field, const char *tail = "") {
+        return [=, &dateText] {
+            return QStringLiteral("Ошибка в расчете ") + QLatin1String(field) + QStringLiteral(" за число ") +
+                   dateText.mid(6, 4) + QLatin1Char('.') + dateText.mid(3, 2) + QLatin1Char('.') + dateText.mid(0, 2) +
+                   QLatin1String(tail);
+        };
+    };
     // Each heat and mass is read and tested before the next; the first
     // failure is the group's message.
     FieldReader f(record);
     const float q1 = codec::DecodeMeterFloat(f.read({5, 3, 9, 7}, "q1", " "));
-    f.check(inRange(q1), QStringLiteral("Ошибка в расчете Q1 за число ") + day, 3);
+    f.check(inRange(q1), rangeMessage("Q1"), 3);
     const float q2 = codec::DecodeMeterFloat(f.read({13, 11, 17, 15}, "q2", " "));
-    f.check(inRange(q2), QStringLiteral("Ошибка в расчете Q2 за число ") + day, 11);
+    f.check(inRange(q2), rangeMessage("Q2"), 11);
     const float m1 = codec::DecodeMeterFloat(f.read({21, 19, 25, 23}, "m1"));
-    f.check(inRange(m1), QStringLiteral("Ошибка в расчете M1 за число ") + day, 19);
+    f.check(inRange(m1), rangeMessage("M1"), 19);
     const float m2 = codec::DecodeMeterFloat(f.read({29, 27, 33, 31}, "m2", " "));
-    f.check(inRange(m2), QStringLiteral("Ошибка в расчете M2 за число ") + day + QLatin1Char(' '), 27);
+    f.check(inRange(m2), rangeMessage("M2", " "), 27);
     const auto t1 = f.read({37, 35}, "t1", " ");
     const auto t2 = f.read({41, 39}, "t2", " ");
     const auto p1 = f.read({43}, "p1", " ");
@@ -265,7 +299,7 @@ RecordResult ParseFileRecordV2(const QString &record, const QString &dateText, c
     ImportedRow row = makeRow(key.date, hour, type, {q1, q2, m1, m2, t1, t2, p1, p2, err}, decimals, decimals);
     if (*dq >= 0)
         row.dQ = stored(*dq, 3);
-    return {RecordResult::Kind::Row, row, {}};
+    return {RecordResult::Kind::Row, std::move(row), {}};
 }
 
 RecordResult ParseFileRecordV3(const QString &record, const QString &dateText, const QString &type,
@@ -274,22 +308,36 @@ RecordResult ParseFileRecordV3(const QString &record, const QString &dateText, c
     const bool hourly = type == QLatin1String("H");
     if (record.size() != 64)
         return rejected(damagedFileText(), 1);
-    const GroupKey key = readGroupKey(dateText, hourly, hourText, BadDate::SkipsTheGroup);
+    const GroupKey key = readGroupKey(dateText, hourly, hourText, BadDate::ReadsOn);
     if (key.failure)
         return *key.failure;
 
-    const QString day = Formats::dateToText(key.date);
+    // Messages name the day in the short date format in force. A date line
+    // that is no calendar date (31.02) cannot be named: the check fails as
+    // a whole, with the parser's own message.
+    const auto rangeMessage = [&key](const char *field) {
+        return [=, &key] {
+            if (!key.date.isValid())
+                return QStringLiteral("Ошибка в расчёте параметров теплоснабжения");
+            return QStringLiteral("Ошибка в расчете ") + QLatin1String(field) + QStringLiteral(" за   ") +
+                   Formats::dateToText(key.date);
+        };
+    };
     FieldReader f(record);
     const auto hourByte = hourly ? 0 : f.read({3}, "час");
     const float q1 = codec::DecodeMeterFloat(f.read({7, 5, 11, 9}, "q1"));
-    f.check(inRange(q1), QStringLiteral("Ошибка при преобразование числа(q1)\nстрока: ") + f.characters({7, 5, 11, 9}),
-            5);
+    f.check(
+        inRange(q1),
+        [&f] {
+            return QStringLiteral("Ошибка при преобразование числа(q1)\nстрока: ") + f.characters({7, 5, 11, 9});
+        },
+        5);
     const float q2 = codec::DecodeMeterFloat(f.read({15, 13, 19, 17}, "q2"));
-    f.check(inRange(q2), QStringLiteral("Ошибка в расчете Q2 за   ") + day, 13);
+    f.check(inRange(q2), rangeMessage("Q2"), 13);
     const float m1 = codec::DecodeMeterFloat(f.read({23, 21, 27, 25}, "m1"));
-    f.check(inRange(m1), QStringLiteral("Ошибка в расчете M1 за   ") + day, 21);
+    f.check(inRange(m1), rangeMessage("M1"), 21);
     const float m2 = codec::DecodeMeterFloat(f.read({31, 29, 35, 33}, "m2"));
-    f.check(inRange(m2), QStringLiteral("Ошибка в расчете M2 за   ") + day, 29);
+    f.check(inRange(m2), rangeMessage("M2"), 29);
     const auto t1 = f.read({39, 37}, "t1");
     const auto t2 = f.read({43, 41}, "t2");
     const auto p1 = f.read({45}, "p1");
@@ -299,13 +347,17 @@ RecordResult ParseFileRecordV3(const QString &record, const QString &dateText, c
     const auto err = f.read({63}, "err");
     if (f.failed())
         return f.rejectedGroup();
+    // A record whose fields all pass but whose date is no date cannot be
+    // stored.
+    if (!key.date.isValid())
+        return rejected(QStringLiteral("Ошибка записи параметров теплоснабжения \n  в базу данных  "));
 
     const ArchiveFormat::Decimals d = DailyFormatV3().decimals();
     const QVariant hour = hourly ? key.hour : QVariant(int(hourByte));
     ImportedRow row = makeRow(key.date, hour, type, {q1, q2, m1, m2, t1, t2, p1, p2, err}, d.q, d.q);
     row.Qk = stored(codec::DecodeMeterFloat(qkw), d.qk);
     row.V = stored(v * 0.1, d.v);
-    return {RecordResult::Kind::Row, row, {}};
+    return {RecordResult::Kind::Row, std::move(row), {}};
 }
 
 } // namespace datafile

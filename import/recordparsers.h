@@ -10,7 +10,9 @@
 // (the conversion and range messages of versions 2 and 3, "Файл повреждён"
 // for a version-3 record of the wrong length, an unknown heat variant), or
 // silently (a record or date text of the wrong length, an hour that is no
-// hour).
+// hour). A version-3 date line that is no calendar date is read on: a range
+// message that would name the day becomes "Ошибка в расчёте параметров
+// теплоснабжения", and a record that passes every check cannot be written.
 //
 // Values are rounded to the decimals the poll's reader of the generation
 // gives them. The error byte is stored most significant bit first, the

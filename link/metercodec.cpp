@@ -35,17 +35,10 @@ std::optional<std::uint64_t> hexValue(QStringView text)
         return std::nullopt;
     std::uint64_t v = 0;
     for (QChar c : text) {
-        const ushort u = c.unicode();
-        unsigned d;
-        if (u >= '0' && u <= '9')
-            d = u - '0';
-        else if (u >= 'A' && u <= 'F')
-            d = u - 'A' + 10;
-        else if (u >= 'a' && u <= 'f')
-            d = u - 'a' + 10;
-        else
+        const int d = hexDigit(c);
+        if (d < 0)
             return std::nullopt;
-        v = (v << 4) | d;
+        v = (v << 4) | unsigned(d);
     }
     return v;
 }

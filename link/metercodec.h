@@ -28,6 +28,18 @@ float DecodeMeterFloat(std::uint64_t word);
 QString ByteToBitText(unsigned byte);
 inline QString ErrorBitText(unsigned byte) { return ByteToBitText(byte); }
 
+// A hexadecimal digit's value (upper or lower case); -1 for another character.
+inline int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
 // Hex text (no "0x") to a value; nothing when any character is not a hex digit.
 std::optional<std::uint64_t> hexValue(QStringView text);
 // A conversion with a default: -1 when not hexadecimal.

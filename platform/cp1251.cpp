@@ -28,13 +28,14 @@ const QHash<char16_t, char> &reverse()
 }
 } // namespace
 
-QString cp1251::decode(const QByteArray &bytes)
+QString cp1251::decode(QByteArrayView bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
+    // One character a byte, written in place: a data file is some 400 000.
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *to = out.data();
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        out.append(b < 0x80 ? QChar(b) : QChar(kHigh[b - 0x80]));
+        *to++ = b < 0x80 ? QChar(b) : QChar(kHigh[b - 0x80]);
     }
     return out;
 }

@@ -4,10 +4,11 @@
 // the code page leaves undefined, maps to U+0098 and back.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace cp1251 {
-QString decode(const QByteArray &bytes);
+QString decode(QByteArrayView bytes);
 // Characters outside the code page become '?'.
 QByteArray encode(const QString &text);
 } // namespace cp1251

@@ -4,7 +4,10 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlRecord>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -440,6 +443,157 @@ std::optional<QVariant> Statement::scalar(const QVariantList &values)
         out = q.value(0);
     q.finish();
     return out;
+}
+
+namespace {
+// The SQLite connection behind Qt's driver.
+sqlite3 *connection()
+{
+    const QVariant h = Database::handle().driver()->handle();
+    sqlite3 *const *access =
+        h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? static_cast<sqlite3 *const *>(h.constData()) : nullptr;
+    if (!access || !*access)
+        throw DbError(QStringLiteral("База данных не открыта"));
+    return *access;
+}
+
+// The error as Qt's driver words it, so that a failure reads and is
+// classed alike whichever way the statement ran.
+QSqlError driverError(sqlite3 *access, const char *what, QSqlError::ErrorType type, int code)
+{
+    return QSqlError(QString::fromLatin1(what), QString(reinterpret_cast<const QChar *>(sqlite3_errmsg16(access))),
+                     type, QString::number(code));
+}
+} // namespace
+
+SqliteStatement::SqliteStatement(const QString &sql) : m_sql(sql)
+{
+    sqlite3 *access = connection();
+    const int result =
+        sqlite3_prepare16_v2(access, sql.constData(), int((sql.size() + 1) * sizeof(QChar)), &m_statement, nullptr);
+    if (result != SQLITE_OK) {
+        const QSqlError error = driverError(access, "Unable to execute statement", QSqlError::StatementError, result);
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        fail(error, sql);
+    }
+    m_texts.resize(size_t(sqlite3_bind_parameter_count(m_statement)));
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
+
+void SqliteStatement::check(int result, const char *what)
+{
+    if (result != SQLITE_OK)
+        fail(driverError(sqlite3_db_handle(m_statement), what, QSqlError::StatementError, result), m_sql);
+}
+
+void SqliteStatement::bindNull(int index)
+{
+    check(sqlite3_bind_null(m_statement, index + 1), "Unable to bind parameters");
+}
+
+void SqliteStatement::bind(int index, int value)
+{
+    check(sqlite3_bind_int(m_statement, index + 1, value), "Unable to bind parameters");
+}
+
+void SqliteStatement::bind(int index, double value)
+{
+    check(sqlite3_bind_double(m_statement, index + 1, value), "Unable to bind parameters");
+}
+
+void SqliteStatement::bindText(int index, const char *text, int size)
+{
+    if (index >= 0 && size_t(index) < m_texts.size() && size_t(size) <= sizeof m_texts[0].text) {
+        TextSlot &slot = m_texts[size_t(index)];
+        if (text != slot.text)
+            std::memcpy(slot.text, text, size_t(size));
+        return check(sqlite3_bind_text(m_statement, index + 1, slot.text, size, SQLITE_STATIC),
+                     "Unable to bind parameters");
+    }
+    check(sqlite3_bind_text(m_statement, index + 1, text, size, SQLITE_TRANSIENT), "Unable to bind parameters");
+}
+
+void SqliteStatement::bind(int index, const QString &value)
+{
+    if (value.isNull())
+        return bindNull(index);
+    // A short text of plain ASCII (an error-bit text, a row type) is
+    // handed over as the UTF-8 it already is: the engine's own conversion
+    // from UTF-16 costs several times the bind.
+    char ascii[sizeof m_texts[0].text];
+    const qsizetype n = value.size();
+    bool plain = n <= qsizetype(sizeof ascii);
+    for (qsizetype i = 0; plain && i < n; ++i) {
+        const char16_t u = value.at(i).unicode();
+        plain = u < 0x80;
+        ascii[i] = char(u);
+    }
+    if (plain) {
+        if (index >= 0 && size_t(index) < m_texts.size())
+            m_texts[size_t(index)].holdsDay = false;
+        return bindText(index, ascii, int(n));
+    }
+    check(sqlite3_bind_text16(m_statement, index + 1, value.constData(), int(n * sizeof(QChar)), SQLITE_TRANSIENT),
+          "Unable to bind parameters");
+}
+
+void SqliteStatement::bind(int index, const QDate &value)
+{
+    if (value.isNull())
+        return bindNull(index);
+    TextSlot *slot = index >= 0 && size_t(index) < m_texts.size() ? &m_texts[size_t(index)] : nullptr;
+    if (slot && slot->holdsDay && slot->day == value.toJulianDay())
+        return bindText(index, slot->text, 10);
+    // yyyy-MM-dd, as QDate writes Qt::ISODate, without building a string.
+    int year = 0, month = 0, day = 0;
+    value.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return bind(index, value.toString(Qt::ISODate));
+    char text[10];
+    const int parts[] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
+                         month / 10,  month % 10,      day / 10,       day % 10};
+    for (int i = 0, p = 0; i < 10; ++i)
+        text[i] = (i == 4 || i == 7) ? '-' : char('0' + parts[p++]);
+    bindText(index, text, 10);
+    if (slot) {
+        slot->day = value.toJulianDay();
+        slot->holdsDay = true;
+    }
+}
+
+void SqliteStatement::bind(int index, const QVariant &value)
+{
+    if (value.isNull())
+        return bindNull(index);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return bind(index, value.toInt());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return check(sqlite3_bind_int64(m_statement, index + 1, value.toLongLong()), "Unable to bind parameters");
+    case QMetaType::Double:
+        return bind(index, value.toDouble());
+    case QMetaType::QDate:
+        return bind(index, value.toDate());
+    default:
+        return bind(index, value.toString());
+    }
+}
+
+bool SqliteStatement::run()
+{
+    const int step = sqlite3_step(m_statement);
+    if (step != SQLITE_DONE && step != SQLITE_ROW) {
+        // The step's own code says little; the reset gives the real one.
+        const int result = sqlite3_reset(m_statement);
+        fail(driverError(sqlite3_db_handle(m_statement), "Unable to fetch row", QSqlError::ConnectionError, result),
+             m_sql);
+    }
+    check(sqlite3_reset(m_statement), "Unable to reset statement");
+    return step == SQLITE_ROW;
 }
 
 std::optional<QVariant> Database::scalar(const QString &sql, const QVariantList &values)

@@ -31,6 +31,9 @@
 #include <QVector>
 #include <optional>
 #include <stdexcept>
+#include <vector>
+
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -154,6 +157,50 @@ private:
     QString m_sql;
     QSqlQuery m_query;
     bool m_prepared = false;
+};
+
+// A statement run once for each row of a bulk job (an insert, or the
+// look-up before it), bound straight on SQLite's own statement: binding
+// through QSqlQuery names a placeholder for every value, which costs more
+// than the insert itself. Each value is bound as Qt's driver binds it (a
+// null or null text as NULL, a date as ISO text, an integer as an integer,
+// a real as a real), so a row is stored and found alike whichever way it
+// went in. Prepared at once; failures throw DbError as Statement does.
+class SqliteStatement {
+public:
+    explicit SqliteStatement(const QString &sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    // Values of the next row, by position from 0.
+    void bindNull(int index);
+    void bind(int index, int value);
+    void bind(int index, double value);
+    void bind(int index, const QString &value);
+    void bind(int index, const QDate &value);
+    // A null, bool, int, 64-bit integer, real, text or date as above;
+    // another type (no caller binds a date-time or bytes here) as its text.
+    void bind(int index, const QVariant &value);
+    // Runs it: true when it gave a row (a look-up that found one). The
+    // values stay bound for the next run.
+    bool run();
+
+private:
+    void check(int result, const char *what);
+    void bindText(int index, const char *text, int size);
+    // Each parameter's short text (a date, an error-bit text), kept here
+    // for the engine till the next bind instead of copied by it: most of a
+    // bulk job's texts are that short. A date's text is made once for as
+    // long as the day stays the same.
+    struct TextSlot {
+        char text[32];
+        qint64 day = 0;
+        bool holdsDay = false;
+    };
+    QString m_sql;
+    sqlite3_stmt *m_statement = nullptr;
+    std::vector<TextSlot> m_texts;
 };
 
 // Rolls back unless committed: one statement set in one transaction.

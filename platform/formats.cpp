@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -136,14 +137,12 @@ QString Formats::fixed(double value, int decimals)
     return out;
 }
 
-double Formats::fixedValue(double value, int decimals)
+namespace {
+// What fixed() prints, worked out without text objects: the 15 significant
+// digits, cut behind the last decimal and rounded half up, are a whole
+// number K, and the value is K x 10^-decimals.
+double fixedValueByDigits(double value, int decimals)
 {
-    if (decimals < 0)
-        decimals = 0;
-    // What fixed() prints, worked out without text objects (an import
-    // rounds some twenty values a record): the 15 significant digits, cut
-    // behind the last decimal and rounded half up, are a whole number K,
-    // and the value is K x 10^-decimals.
     char sci[32];
     const auto [sciEnd, sciError] = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
     int exponent = 0;
@@ -152,7 +151,7 @@ double Formats::fixedValue(double value, int decimals)
         std::from_chars(e + (e[1] == '+' ? 2 : 1), sciEnd, exponent);
     const int keep = exponent + 1 + decimals;
     if (!std::isfinite(value) || sciError != std::errc() || keep > 40) {
-        QString text = fixed(value, decimals);
+        QString text = Formats::fixed(value, decimals);
         text.replace(state().decimalSep, QLatin1Char('.'));
         return text.toDouble();
     }
@@ -189,6 +188,35 @@ double Formats::fixedValue(double value, int decimals)
     std::from_chars(text, out, result);
     // A value that rounds to zero carries no sign.
     return result == 0.0 ? 0.0 : (negative ? -result : result);
+}
+} // namespace
+
+double Formats::fixedValue(double value, int decimals)
+{
+    if (decimals < 0)
+        decimals = 0;
+    // Most values need no digits at all: while the value times 10^decimals
+    // stays below 10^12, the cut to 15 significant digits moves it by less
+    // than 0.001, so unless its fraction lies near a half, rounding the 15
+    // digits half up gives the integer nearest to it. K and 10^decimals are
+    // exact doubles, so K / 10^decimals is the double nearest to the text
+    // K x 10^-decimals, as reading that text gives.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    if (std::isfinite(value) && decimals <= 12) {
+        const double scaled = std::fabs(value) * kPow10[decimals];
+        if (scaled < 1e12) {
+            // Below 10^12, cutting the fraction off is the floor.
+            const double whole = double(static_cast<std::int64_t>(scaled));
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > 0.01) {
+                const double k = fraction > 0.5 ? whole + 1 : whole;
+                if (k == 0)
+                    return 0.0;
+                return std::signbit(value) ? -k / kPow10[decimals] : k / kPow10[decimals];
+            }
+        }
+    }
+    return fixedValueByDigits(value, decimals);
 }
 
 bool Formats::isNumber(double value)

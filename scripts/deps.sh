@@ -10,4 +10,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libqt6sql6-sqlite \
     qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev \
     qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core xvfb xauth imagemagick poppler-utils \
-    libreoffice-calc libreoffice-dev python3-openpyxl python3-xlrd clang-format >/dev/null
+    libsqlite3-dev libreoffice-calc libreoffice-dev python3-openpyxl python3-xlrd clang-format >/dev/null

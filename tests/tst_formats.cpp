@@ -1,6 +1,8 @@
 #include "platform/formats.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <cmath>
 
 class tst_Formats : public QObject {
     Q_OBJECT
@@ -51,6 +53,33 @@ private slots:
         Formats::resetToProgramDefaults();
         QCOMPARE(Formats::fixed(value, decimals), text);
         QCOMPARE(Formats::fixedValue(value, decimals), text.toDouble());
+    }
+
+    // The same over a sweep: values of every size, readings that went
+    // through a 32-bit float, and values a hair either side of a tie.
+    void fixedValueMatchesText()
+    {
+        Formats::resetToProgramDefaults();
+        QRandomGenerator random(52);
+        QList<double> values;
+        for (int i = 0; i < 3000; ++i) {
+            const double v = std::ldexp(random.generateDouble(), random.bounded(-20, 50));
+            values << v << -v << double(float(v));
+        }
+        for (int k = 0; k < 200; ++k) {
+            for (int e = -6; e <= 9; ++e) {
+                const double tie = (k + 0.5) * std::pow(10.0, e);
+                values << tie << std::nextafter(tie, 0.0) << std::nextafter(tie, 1e300) << double(float(tie))
+                       << tie * (1 + 1e-13) << tie * (1 - 1e-13);
+            }
+        }
+        values << 999999999999.5 << 99999999999.995 << 4294967295.0 << double(4294967040.0f) << 1e-300;
+        for (const double v : std::as_const(values)) {
+            for (int decimals = 0; decimals <= 6; ++decimals) {
+                if (Formats::fixedValue(v, decimals) != Formats::fixed(v, decimals).toDouble())
+                    QFAIL(qPrintable(QStringLiteral("%1 with %2 decimals").arg(v, 0, 'g', 17).arg(decimals)));
+            }
+        }
     }
 
     void dateFormats()

@@ -60,6 +60,8 @@ private slots:
     void recordV2();
     void recordV3_data();
     void recordV3();
+    void recordV3DateThatIsNoDay_data();
+    void recordV3DateThatIsNoDay();
     void errorBitsFollowThePoll();
 
     // Header values.
@@ -224,6 +226,41 @@ void tst_Import::recordV3()
         parts << QString::number(r.row.V.toDouble(), 'g', 15);
         QCOMPARE(parts.join('|'), expected);
     }
+}
+
+// A date line that makes no calendar date: the fields are still read and
+// checked in order; a range check that would name the day fails with the
+// parser's own message, and only a record that passes every check is
+// refused for the date.
+void tst_Import::recordV3DateThatIsNoDay_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("message");
+
+    const QString negativeM1 = withChars(kV3, 21, "C8860000");
+    QTest::newRow("31.02, negative M1") << negativeM1 << "31.02.2012"
+                                        << "Ошибка в расчёте параметров теплоснабжения";
+    QTest::newRow("31.02, Q2 of 2^32") << withChars(kV3, 13, "00A00000") << "31.02.2012"
+                                       << "Ошибка в расчёте параметров теплоснабжения";
+    QTest::newRow("31.02, negative Q1 names its characters") << withChars(kV3, 5, "C8860000") << "31.02.2012"
+                                                             << "Ошибка при преобразование числа(q1)\nстрока: 86C80000";
+    QTest::newRow("31.02, M1 not hexadecimal") << withChars(kV3, 21, "ZZ") << "31.02.2012"
+                                               << "Ошибка при преобразование числа(m1)\nстрока: 88ZZ0000";
+    QTest::newRow("31.02, every field readable") << kV3 << "31.02.2012"
+                                                 << "Ошибка записи параметров теплоснабжения \n  в базу данных  ";
+    QTest::newRow("a real day, negative M1") << negativeM1 << "05.03.2012"
+                                             << "Ошибка в расчете M1 за   2012.03.05";
+}
+
+void tst_Import::recordV3DateThatIsNoDay()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, date);
+    QFETCH(QString, message);
+    const RecordResult r = ParseFileRecordV3(record, date, "D", "   ");
+    QCOMPARE(int(r.kind), int(RecordResult::Kind::Rejected));
+    QCOMPARE(r.message, message);
 }
 
 void tst_Import::errorBitsFollowThePoll()
@@ -700,8 +737,7 @@ void tst_Import::merge()
     }
     {
         db::Transaction tx;
-        FillTmp(rows, archiveDefForFileVersion(2.1f));
-        MergeTmpIntoArchive(zavnom, QDate(2012, 3, 10));
+        MergeRowsIntoArchive(rows, archiveDefForFileVersion(2.1f), zavnom, QDate(2012, 3, 10));
         tx.commit();
     }
     QStringList got;

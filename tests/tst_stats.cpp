@@ -9,12 +9,12 @@
 #include "modalsupport.h"
 #include "platform/database.h"
 #include "scenariorig.h"
+#include "statslaunch.h"
 #include "stats/statform.h"
 #include "stats/statformm.h"
 #include "stats/valueline.h"
 #include "tools/meterimage_gen2.h"
 #include "tools/meterimage_gen3.h"
-#include "tools/meterimage_live.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -51,44 +51,6 @@ void putOnLine(ScenarioRig &rig, LineKind kind)
         rig.meter.setControllerLine(3);
     db::Database::exec("update abonent set kc='true', nomerks=3");
     DataModule1->QueryTable1->refresh();
-}
-
-void setRegister(ScenarioRig &rig, int address, const QString &hex10)
-{
-    rig.meter.editMemory([&](MeterMemory &m) { m.setRegisterHex('K', address, hex10); });
-}
-
-void setVersion(ScenarioRig &rig, int version) { setRegister(rig, 0x0C, QString::number(version) + "00000000"); }
-void setVariant(ScenarioRig &rig, int variant) { setRegister(rig, 0x08, QString("0%1").arg(variant) + "00000000"); }
-
-// Presses "Статистика"; once the window of type W has read its first
-// channel and waits for the operator, `look` runs on it and the window is
-// closed. Any other modal window is closed at once. False when no window W
-// opened. (The launch pumps events, so the window is looked for until the
-// handler returns.)
-template <typename W> bool openStats(const std::function<void(W *)> &look)
-{
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *top = QApplication::activeModalWidget();
-        W *w = qobject_cast<W *>(top);
-        if (!w) {
-            if (top)
-                top->close();
-            return;
-        }
-        if (w->refreshes() < 1 || w->refreshing())
-            return;
-        poll.stop();
-        seen = true;
-        look(w);
-        w->close();
-    });
-    poll.start();
-    MainForm->Button2->click();
-    return seen;
 }
 
 // Presses "Статистика" where no window is to open.
@@ -776,17 +738,17 @@ private slots:
     // silence.
     void modemLine_data()
     {
-        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("threeChannel");
         QTest::addColumn<int>("timeout");
-        QTest::newRow("two-channel") << 29 << 2000;
-        QTest::newRow("three-channel") << 30 << 3000;
+        QTest::newRow("two-channel") << false << 2000;
+        QTest::newRow("three-channel") << true << 3000;
     }
     void modemLine()
     {
-        QFETCH(int, version);
+        QFETCH(bool, threeChannel);
         QFETCH(int, timeout);
-        START_SCENARIO_RIG(rig, "rk52_v29_stats.txt")
-        setVersion(rig, version);
+        const QString scenario = threeChannel ? "rk52_v30_stats.txt" : "rk52_v29_stats.txt";
+        START_SCENARIO_RIG(rig, scenario)
         db::Database::exec("update abonent set modem='true'");
         DataModule1->QueryTable1->refresh();
         MainForm->Comm1->setPortName(rig.meter.slavePath());
@@ -794,7 +756,7 @@ private slots:
         MainForm->CheckBox4->setChecked(true);
         int allowed = 0;
         auto look = [&](StatWindow *w) { allowed = w->meterLink()->silenceTimeout(); };
-        const bool opened = version >= 30 ? openStats<TStatFormM>(look) : openStats<TStatForm>(look);
+        const bool opened = threeChannel ? openStats<TStatFormM>(look) : openStats<TStatForm>(look);
         QVERIFY(opened);
         QCOMPARE(allowed, timeout);
         QVERIFY(MainForm->Comm1->isOpen());
@@ -923,42 +885,6 @@ private slots:
         }));
         setVersion(rig, 29);
         QVERIFY(openStats<TStatForm>([&](TStatForm *w) { check(w); }));
-    }
-
-    // With KERBO_SHOTS naming a folder, every tab and page is saved there
-    // as a picture to look at (run under a real display server).
-    void pictures()
-    {
-        const QString folder = qEnvironmentVariable("KERBO_SHOTS");
-        if (folder.isEmpty())
-            QSKIP("KERBO_SHOTS not set");
-        START_SCENARIO_RIG(rig, "rk52_v30_stats.txt")
-        auto save = [&](QWidget *w, const QString &name) { QVERIFY(w->grab().save(folder + "/" + name + ".png")); };
-        for (int variant : {1, 4}) {
-            setVariant(rig, variant);
-            setVersion(rig, 37);
-            QVERIFY(openStats<TStatFormM>([&](TStatFormM *w) {
-                for (int page : {0, 1, 2}) {
-                    w->PageControl1->setCurrentIndex(page);
-                    save(w, QString("three-v%1-page%2").arg(variant).arg(page + 1));
-                }
-            }));
-            setVersion(rig, 29);
-            rig.meter.editMemory([](MeterMemory &m) {
-                IntegralsV2 v;
-                v.M1 = 1234567.5f;
-                v.Q1 = 98765.25f;
-                v.date = QDate(2009, 5, 12);
-                writeIntegralsV2(m, v);
-                writeLiveV2(m, LiveValuesV2{0x2D80, 0x2A00, 0.64, 0.31, 12.345, 0.678, 11.5, 0.25});
-            });
-            QVERIFY(openStats<TStatForm>([&](TStatForm *w) {
-                for (int tab : {0, 1}) {
-                    w->TabControl1->setCurrentIndex(tab);
-                    save(w, QString("two-v%1-tab%2").arg(variant).arg(tab + 1));
-                }
-            }));
-        }
     }
 };
 

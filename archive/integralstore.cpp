@@ -4,6 +4,7 @@
 #include "link/integralrow.h"
 #include "platform/database.h"
 #include "platform/formats.h"
+#include "platform/log.h"
 #include "platform/messages.h"
 
 namespace integral {
@@ -21,7 +22,8 @@ bool storeRow(const QString &serial, const Row &row)
     try {
         table = db::integralTableName(serial);
         db::Database::createIfMissing(table, TDataModule1::integralDef());
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        Log::write(QStringLiteral("Интегральные значения: таблица ") + serial, e.detail());
         return false;
     }
     // From here on dates read day first until the next poll or activation.
@@ -36,7 +38,8 @@ bool storeRow(const QString &serial, const Row &row)
                            {row.date, row.operatingTime, stored(row.q1, 3), stored(row.m1, 3), stored(row.q2, 3),
                             stored(row.m2, 3), stored(row.v, 1), row.month});
         tx.commit();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        Log::write(QStringLiteral("Интегральные значения: запись в ") + table, e.detail());
         Messages::inform(QString::fromUtf8(kNotWritten));
         return false;
     }

@@ -12,6 +12,7 @@
 #include "link/serialmeterexchange.h"
 #include "platform/datafolder.h"
 #include "platform/formats.h"
+#include "platform/log.h"
 #include "platform/messages.h"
 #include "platform/serialdevice.h"
 
@@ -104,13 +105,15 @@ void Poll::readMeter(const PollRequest &r, const MeterIdentity &id)
         {r.name, r.adress, id.zavnom, id.vnar, id.variant, r.line.nomer, id.version, id.TCW, id.flag, id.du1, id.du2});
     try {
         MeterStore::recordPoll(r.name, r.adress, id.zavnom, QDateTime::currentDateTime());
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        Log::write(QStringLiteral("Опрос: запись абонента"), e.detail());
         Messages::inform(QStringLiteral("Ошибка при записи в таблицу для абонентов"));
         return;
     }
     try {
         MeterStore::store({id.zavnom, id.vnar, id.variant, id.version, id.TCW, id.flag, id.du1, id.du2});
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        Log::write(QStringLiteral("Опрос: запись счётчика"), e.detail());
         Messages::inform(QStringLiteral("Ошибка при записи в таблицу для счётчиков"));
         return;
     }
@@ -141,8 +144,9 @@ void Poll::readIntegralValues(const PollRequest &r, const MeterIdentity &id)
         }
         if (integrals)
             integral::storeRow(id.zavnom, *integrals);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // The integral values are not needed for the rest of the poll.
+        Messages::failureText(e, QStringLiteral("Опрос: интегральные значения"));
     }
 }
 
@@ -180,7 +184,8 @@ void Poll::merge(const MeterIdentity &id)
             StoreArchive(table, id.v, m_host);
     } catch (const ArchiveLayoutError &e) {
         Messages::inform(e.text());
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        Log::write(QStringLiteral("Опрос: запись архива"), e.detail());
         Messages::inform(QStringLiteral("исключение при записи в базу данных \n версия теплосчётчика ") +
                          Formats::fixed(id.v * 0.1, 1));
     }

@@ -6,6 +6,16 @@
 #include "platform/messages.h"
 
 namespace {
+// A failed write: the engine's text to the log, the operator's words to
+// `error`.
+SubscriberStore::Result failed(const db::DbError &e, QString *error)
+{
+    const QString text = Messages::failureText(e, QStringLiteral("Запись абонента"));
+    if (error)
+        *error = text;
+    return e.unavailable() ? SubscriberStore::Result::Unavailable : SubscriberStore::Result::Failed;
+}
+
 QVariantList recordValues(const SubscriberRecord &r)
 {
     return {r.nabor,
@@ -61,10 +71,7 @@ SubscriberStore::Result SubscriberStore::insert(const SubscriberRecord &r, QStri
         tx.commit();
         return Result::Stored;
     } catch (const db::DbError &e) {
-        const QString text = Messages::failureText(e, QStringLiteral("Запись абонента"));
-        if (error)
-            *error = text;
-        return e.unavailable() ? Result::Unavailable : Result::Failed;
+        return failed(e, error);
     }
 }
 
@@ -90,10 +97,7 @@ SubscriberStore::Result SubscriberStore::update(const QString &oldName, const QS
         tx.commit();
         return Result::Stored;
     } catch (const db::DbError &e) {
-        const QString text = Messages::failureText(e, QStringLiteral("Запись абонента"));
-        if (error)
-            *error = text;
-        return e.unavailable() ? Result::Unavailable : Result::Failed;
+        return failed(e, error);
     }
 }
 

@@ -49,6 +49,7 @@ int main(int argc, char *argv[])
         // Nothing the operator could work with came up.
         Messages::informCaught(e, QStringLiteral("Запуск программы"));
     }
+    StartUp::keepWork();
     Messages::install(nullptr);
     StartUp::shutDown();
     return 0;

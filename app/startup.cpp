@@ -26,6 +26,7 @@
 
 namespace {
 bool g_refused = false;
+bool g_endedBySignal = false;
 
 // A signal handler may do next to nothing: it writes a byte that the event
 // loop reads.
@@ -46,6 +47,7 @@ void StartUp::endOnSignals()
         char byte;
         while (::read(g_signalPipe[0], &byte, 1) > 0) {
         }
+        g_endedBySignal = true;
         QCoreApplication::exit(0);
     });
     struct sigaction action = {};
@@ -55,6 +57,8 @@ void StartUp::endOnSignals()
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);
 }
+
+void StartUp::keepWork() { keepOfficeWork(!g_endedBySignal); }
 
 void StartUp::shutDown()
 {

@@ -23,6 +23,10 @@ public:
     // SIGTERM, SIGINT and SIGHUP end the program as closing its main window
     // does: every event loop returns and the program goes its way out.
     static void endOnSignals();
+    // Before the way out, while the windows can still ask: what the
+    // operator changed and did not save in a workbook our office shows is
+    // saved (after a question; without one when a signal ends the run).
+    static void keepWork();
     // The way out: the windows go, then the office this run started.
     static void shutDown();
 };

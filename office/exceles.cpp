@@ -650,6 +650,37 @@ void exceles::releaseLocks()
     shownFiles().clear();
 }
 
+bool exceles::saveShownChanges(const std::function<bool(const QString &file)> &save)
+{
+    if (shownFiles().isEmpty() || !StartedOffice::running())
+        return true;
+    bool saved = true;
+    try {
+        const Reference<css::uno::XComponentContext> context = connect(StartedOffice::pipe());
+        const Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(context);
+        const Reference<css::container::XEnumeration> open = desktop->getComponents()->createEnumeration();
+        while (open->hasMoreElements()) {
+            const Reference<css::frame::XModel> model(open->nextElement(), UNO_QUERY);
+            const Reference<css::util::XModifiable> modifiable(model, UNO_QUERY);
+            if (!model.is() || !modifiable.is() || !modifiable->isModified())
+                continue;
+            const QString file = localPath(model->getURL());
+            if (!shownFiles().contains(file) || !save(file))
+                continue;
+            try {
+                Reference<css::frame::XStorable>(model, UNO_QUERY_THROW)->store();
+            } catch (const css::uno::Exception &e) {
+                officeLog(file + QStringLiteral(": ") + qs(e.Message));
+                saved = false;
+            }
+        }
+    } catch (const css::uno::Exception &e) {
+        officeLog(qs(e.Message));
+        return false;
+    }
+    return saved;
+}
+
 void exceles::prepare()
 {
     const OfficeLaunch launch = launchSettings();

@@ -92,6 +92,11 @@ public:
     // Once our office has stopped: removes the lock files it left beside
     // the workbooks it showed, which another program would take for held.
     static void releaseLocks();
+    // Before our office stops: each workbook it showed that holds changes
+    // not saved yet (the operator's own, made in its window) is saved where
+    // `save` says yes for its file. Failures go to the log; true when every
+    // save asked for was done.
+    static bool saveShownChanges(const std::function<bool(const QString &file)> &save);
 
 private:
     struct Impl;

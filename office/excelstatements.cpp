@@ -4,6 +4,8 @@
 #include "office/officelog.h"
 #include "office/officesettings.h"
 #include "office/startedoffice.h"
+#include "platform/log.h"
+#include "platform/messages.h"
 #include "reports/excelstatement.h"
 #include "reports/reportfolder.h"
 
@@ -30,6 +32,19 @@ void stopLeftOverOffice()
 {
     if (StartedOffice::stopLeftOver(QFile::encodeName(OfficeSettings::markerFile()).toStdString()))
         officeLog(QStringLiteral("stopped the office an earlier run left behind"));
+}
+
+void keepOfficeWork(bool ask)
+{
+    const bool saved = exceles::saveShownChanges([ask](const QString &file) {
+        return !ask || Messages::askYesNo(QStringLiteral("В отчёте ") + file +
+                                          QStringLiteral(", открытом в MS Excel, есть несохранённые изменения.\n"
+                                                         "Сохранить их?"));
+    });
+    if (!saved && ask)
+        Messages::inform(
+            QStringLiteral("Не удалось сохранить изменения отчёта в MS Excel. Подробности записаны в файл ") +
+            Log::path());
 }
 
 void stopStartedOffice()

@@ -14,5 +14,9 @@ void prepareOfficeExcel();
 // Stops an office that a run of this program on the same data folder
 // started and left when it was killed. Called at start-up.
 void stopLeftOverOffice();
+// Before the way out: changes the operator made in a workbook shown in
+// our office and did not save are saved, where `ask` after a Yes to the
+// question naming the file; the office stopping would drop them.
+void keepOfficeWork(bool ask);
 // Stops the office this run started. Called on the way out.
 void stopStartedOffice();

@@ -279,6 +279,46 @@ private slots:
         QCOMPARE(saved.office.CellFormula(QStringLiteral("b11")), QStringLiteral("=COUNT(B8:B9)"));
     }
 
+    // Changes the operator made in a shown workbook and did not save are
+    // not lost when the program ends: saved after a Yes, kept out of the
+    // file after a No, saved without a question when a signal ends the run.
+    void unsavedChangesAtTheEnd_data()
+    {
+        QTest::addColumn<bool>("ask");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("asked, yes") << true << true << true;
+        QTest::newRow("asked, no") << true << false << false;
+        QTest::newRow("signal") << false << false << true;
+    }
+    void unsavedChangesAtTheEnd()
+    {
+        QFETCH(bool, ask);
+        QFETCH(bool, answer);
+        QFETCH(bool, saved);
+        RecordingHost host;
+        ExcelStatementExport(excelSelection(Window::Current), host, officeFactory())
+            .ExportToExcel(1, dailyRows(2), m_reports);
+        QVERIFY(shownInOffice(m_file));
+        {
+            exceles edit; // the operator's typing in the shown window
+            QVERIFY(edit.OpenOrCreateWorkbook(m_file, true));
+            for (int i = 1; i <= edit.SheetCount(); ++i)
+                if (edit.SheetName(i) == kMay)
+                    QVERIFY(edit.SelectSheet(i));
+            edit.SetCellValue(QStringLiteral("a1"), QStringLiteral("правка"));
+        }
+        m_messages->answers = {answer};
+        keepOfficeWork(ask);
+        QCOMPARE(m_messages->texts.size(), ask ? 1 : 0);
+        if (ask)
+            QVERIFY(m_messages->texts.first().contains(m_file));
+        stopStartedOffice();
+        OpenedSheet onDisk;
+        QVERIFY(onDisk.open(m_file, kMay));
+        QCOMPARE(onDisk.office.GetCellValue(QStringLiteral("a1")).toString() == QStringLiteral("правка"), saved);
+    }
+
     // The office stopping with the program takes its locks along: the file
     // is free for the operator's own programs, and the next run's office
     // writes it again.

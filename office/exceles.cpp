@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include <com/sun/star/awt/FontDescriptor.hpp>
 #include <com/sun/star/awt/FontWeight.hpp>
@@ -353,6 +355,26 @@ bool writable(const QString &file, bool exists)
     return folder.isDir() && folder.isWritable();
 }
 
+// The spreadsheets open in the office.
+std::vector<Reference<css::frame::XModel>> openWorkbooks(const Reference<css::frame::XDesktop2> &desktop)
+{
+    std::vector<Reference<css::frame::XModel>> workbooks;
+    const Reference<css::container::XEnumeration> open = desktop->getComponents()->createEnumeration();
+    while (open->hasMoreElements()) {
+        Reference<css::frame::XModel> model(open->nextElement(), UNO_QUERY);
+        if (Reference<css::sheet::XSpreadsheetDocument>(model, UNO_QUERY).is())
+            workbooks.push_back(model);
+    }
+    return workbooks;
+}
+
+// The same file, however its path is written.
+bool sameFile(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && !b.isEmpty() &&
+           QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
 void closeDocument(const Reference<css::sheet::XSpreadsheetDocument> &document)
 {
     try {
@@ -657,12 +679,9 @@ bool exceles::saveShownChanges(const std::function<bool(const QString &file)> &s
     bool saved = true;
     try {
         const Reference<css::uno::XComponentContext> context = connect(StartedOffice::pipe());
-        const Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(context);
-        const Reference<css::container::XEnumeration> open = desktop->getComponents()->createEnumeration();
-        while (open->hasMoreElements()) {
-            const Reference<css::frame::XModel> model(open->nextElement(), UNO_QUERY);
+        for (const Reference<css::frame::XModel> &model : openWorkbooks(css::frame::Desktop::create(context))) {
             const Reference<css::util::XModifiable> modifiable(model, UNO_QUERY);
-            if (!model.is() || !modifiable.is() || !modifiable->isModified())
+            if (!modifiable.is() || !modifiable->isModified())
                 continue;
             const QString file = localPath(model->getURL());
             if (!shownFiles().contains(file) || !save(file))
@@ -927,13 +946,9 @@ bool exceles::OpenOrCreateWorkbook(const QString &file, bool exists)
 {
     return guarded([&] {
         Reference<css::sheet::XSpreadsheetDocument> found;
-        Reference<css::container::XEnumeration> open = d->desktop->getComponents()->createEnumeration();
-        while (open->hasMoreElements() && !found.is()) {
-            Reference<css::frame::XModel> model(open->nextElement(), UNO_QUERY);
-            Reference<css::sheet::XSpreadsheetDocument> document(model, UNO_QUERY);
-            if (document.is() && !model->getURL().isEmpty() && localPath(model->getURL()).contains(file))
-                found = document;
-        }
+        for (const Reference<css::frame::XModel> &model : openWorkbooks(d->desktop))
+            if (!found.is() && !model->getURL().isEmpty() && sameFile(localPath(model->getURL()), file))
+                found.set(model, UNO_QUERY);
         if (found.is()) {
             // Open in the office already, maybe in the operator's window:
             // used as it stands, never opened a second time.
@@ -1049,13 +1064,7 @@ bool exceles::WorkbookShown()
 
 int exceles::OpenWorkbookCount()
 {
-    return guarded([&] {
-        int count = 0;
-        Reference<css::container::XEnumeration> open = d->desktop->getComponents()->createEnumeration();
-        while (open->hasMoreElements())
-            count += Reference<css::sheet::XSpreadsheetDocument>(open->nextElement(), UNO_QUERY).is() ? 1 : 0;
-        return count;
-    });
+    return guarded([&] { return int(openWorkbooks(d->desktop).size()); });
 }
 
 void exceles::HideExcel()

@@ -22,36 +22,36 @@ bool g_atExit = false;
 
 std::string profileArgument(const std::string &profileUrl) { return "-env:UserInstallation=" + profileUrl; }
 
-// Field 22 of /proc/<pid>/stat: when the process started, in clock ticks
-// since boot; with the pid it names one process, never a later one.
-std::string startTime(pid_t pid)
+// The fields of /proc/<pid>/stat after the command name, from field 3 (the
+// state) on; empty for a process that is gone.
+std::vector<std::string> statFields(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string stat;
     std::getline(in, stat);
+    std::vector<std::string> fields;
     const auto close = stat.rfind(')');
     if (close == std::string::npos)
-        return {};
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    for (int i = 3; i <= 22 && fields >> field; ++i) {
-    }
-    return field;
+        return fields;
+    std::istringstream words(stat.substr(close + 2));
+    for (std::string word; words >> word;)
+        fields.push_back(word);
+    return fields;
 }
 
+// Field 22: when the process started, in clock ticks since boot; with the
+// pid it names one process, never a later one.
+std::string startTime(pid_t pid)
+{
+    const std::vector<std::string> fields = statFields(pid);
+    return fields.size() > 19 ? fields[19] : std::string();
+}
+
+// Field 5: the process group.
 pid_t processGroup(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string state;
-    pid_t parent = 0, group = -1;
-    fields >> state >> parent >> group;
-    return group;
+    const std::vector<std::string> fields = statFields(pid);
+    return fields.size() > 2 ? pid_t(std::strtol(fields[2].c_str(), nullptr, 10)) : -1;
 }
 
 bool hasArgument(pid_t pid, const std::string &argument)

@@ -254,6 +254,31 @@ private slots:
                      qPrintable(QStringLiteral("column %1: %2 for %3").arg(c).arg(lines.at(c + 1)).arg(widths[c])));
     }
 
+    // Another workbook open in the office whose name begins with the
+    // statement's file name is not taken for it: it stays open as it is,
+    // and the statement gets a workbook of its own.
+    void openWorkbookOfALongerNameIsAnother()
+    {
+        const QString other = m_file + QStringLiteral(".bak.xls");
+        int open = 0;
+        {
+            exceles x;
+            QVERIFY(!x.OpenOrCreateWorkbook(other, false));
+            x.SaveWorkbookAs(other);
+            x.ShowExcel();
+            open = x.OpenWorkbookCount();
+        }
+        RecordingHost host;
+        ExcelStatementExport(excelSelection(Window::Current), host, officeFactory())
+            .ExportToExcel(1, dailyRows(2), m_reports);
+        QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QLatin1Char('|'))));
+        QVERIFY(shownInOffice(m_file));
+        exceles x;
+        QCOMPARE(x.OpenWorkbookCount(), open + 1);
+        QVERIFY(x.OpenOrCreateWorkbook(other, true));
+        QCOMPARE(x.WorkbookFullName(), other);
+    }
+
     // A workbook the export showed is still open in the office: the next
     // export of the month writes into it where it stands and saves it.
     void secondExportIntoTheShownWorkbook()
